@@ -1,0 +1,11 @@
+#include "app/wiring.h"
+
+// The command line is ignored: the program takes no arguments.
+int main()
+{
+    return forms::run([](forms::Host& host) {
+        auto form = std::make_unique<window::Form1>();
+        app::wire(*form, host);
+        return form;
+    });
+}

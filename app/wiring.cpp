@@ -1,0 +1,15 @@
+#include "app/wiring.h"
+
+#include "channels/channel_update.h"
+
+namespace app {
+
+void wire(window::Form1& form, forms::Host& host)
+{
+    form.onLoad = [&form] { window::form1Load(form); };
+    for (std::int16_t i = 1; i <= 3; ++i)
+        form.hscrColor(i).onChange = [&form](const std::int16_t& index) { channels::hscrColorChange(form, index); };
+    form.Command1.onClick = [&host] { host.endProgram(); };
+}
+
+} // namespace app

@@ -1,0 +1,107 @@
+#include "forms/form.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace forms {
+
+Form::Form(std::string name, float clientWidth, float clientHeight)
+    : name_(std::move(name)), clientWidth_(clientWidth), clientHeight_(clientHeight)
+{
+}
+
+float Form::width() const
+{
+    if (peer_)
+        if (const auto outer = peer_->outerWidth())
+            return *outer;
+    return clientWidth_ + 2 * designedFrameWidth;
+}
+
+std::vector<WindowedControl*> Form::tabOrder() const
+{
+    std::vector<WindowedControl*> order;
+    for (auto* control : windowed_)
+        if (control->tabIndex() >= 0)
+            order.push_back(control);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto* a, const auto* b) { return a->tabIndex() < b->tabIndex(); });
+    return order;
+}
+
+void Form::notify(const Control& control, Property property)
+{
+    if (observer_)
+        observer_->propertySet(control, property);
+}
+
+void Form::paint(Bitmap& bitmap, const PixelRect& area, PaintServices& services, double twipsPerPixel) const
+{
+    const PixelRect clip = area.intersected(bitmap.rect());
+    if (clip.empty())
+        return;
+    Painter painter(bitmap, clip);
+    painter.fillRect(clip, resolve(backColour_, services));
+    const PaintContext context{painter, bitmap, clip, services, twipsPerPixel};
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+        const PaintedControl& control = **it;
+        if (control.visible() && coveringPixels(control.bounds(), twipsPerPixel).intersects(clip))
+            control.paint(context);
+    }
+}
+
+std::vector<PixelRect> Form::paintChanged(Bitmap& bitmap, PaintServices& services, double twipsPerPixel)
+{
+    // Merge overlapping areas so that no pixel is painted twice.
+    std::vector<PixelRect> areas;
+    for (const Bounds& bounds : dirty_) {
+        PixelRect area = coveringPixels(bounds, twipsPerPixel).intersected(bitmap.rect());
+        if (area.empty())
+            continue;
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (auto it = areas.begin(); it != areas.end(); ++it)
+                if (it->intersects(area)) {
+                    area = area.united(*it);
+                    areas.erase(it);
+                    merged = true;
+                    break;
+                }
+        }
+        areas.push_back(area);
+    }
+    dirty_.clear();
+    for (const PixelRect& area : areas)
+        paint(bitmap, area, services, twipsPerPixel);
+    return areas;
+}
+
+void Form::paintAll(Bitmap& bitmap, PaintServices& services, double twipsPerPixel)
+{
+    dirty_.clear();
+    paint(bitmap, bitmap.rect(), services, twipsPerPixel);
+}
+
+PixelRect coveringPixels(const Bounds& bounds, double twipsPerPixel)
+{
+    return {static_cast<int>(std::floor(bounds.left / twipsPerPixel)),
+            static_cast<int>(std::floor(bounds.top / twipsPerPixel)),
+            static_cast<int>(std::ceil((double{bounds.left} + bounds.width) / twipsPerPixel)),
+            static_cast<int>(std::ceil((double{bounds.top} + bounds.height) / twipsPerPixel))};
+}
+
+PixelRect pixelsOf(const Bounds& bounds, double twipsPerPixel)
+{
+    const auto edge = [twipsPerPixel](double twips) {
+        return static_cast<int>(std::ceil(twips / twipsPerPixel - 0.5));
+    };
+    return {edge(bounds.left), edge(bounds.top), edge(double{bounds.left} + bounds.width),
+            edge(double{bounds.top} + bounds.height)};
+}
+
+Colour resolve(Colour colour, const PaintServices& services)
+{
+    return isSystemColour(colour) ? services.systemColour(systemColourIndex(colour)) : colour;
+}
+
+} // namespace forms

@@ -1,0 +1,161 @@
+#include "forms/painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace forms {
+namespace {
+
+constexpr std::uint32_t opaque = 0xFF000000u;
+constexpr std::uint32_t colourBits = 0x00FFFFFFu;
+
+// The horizontal run [left, right) of pixels whose centres lie inside the
+// circle on row y; empty where the row misses it.
+struct Span {
+    int left = 0, right = 0;
+    bool empty() const { return right <= left; }
+};
+
+Span spanOf(const Circle& circle, int y)
+{
+    const double dy = y + 0.5 - circle.centreY;
+    const double squared = circle.radius * circle.radius - dy * dy;
+    if (squared <= 0)
+        return {};
+    const double half = std::sqrt(squared);
+    // x + 0.5 strictly within (centre - half, centre + half).
+    const int left = static_cast<int>(std::floor(circle.centreX - half - 0.5)) + 1;
+    const int right = static_cast<int>(std::ceil(circle.centreX + half - 0.5));
+    return {left, right};
+}
+
+} // namespace
+
+PixelRect PixelRect::intersected(const PixelRect& other) const
+{
+    return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+            std::min(bottom, other.bottom)};
+}
+
+PixelRect PixelRect::united(const PixelRect& other) const
+{
+    if (empty())
+        return other;
+    if (other.empty())
+        return *this;
+    return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
+            std::max(bottom, other.bottom)};
+}
+
+Bitmap::Bitmap(int width, int height)
+    : width_(width), height_(height),
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), opaque)
+{
+}
+
+Colour Bitmap::colourAt(int x, int y) const { return colourOfPixel(row(y)[x]); }
+
+std::uint32_t pixelOf(Colour colour)
+{
+    return opaque | (static_cast<std::uint32_t>(redOf(colour)) << 16) |
+           (static_cast<std::uint32_t>(greenOf(colour)) << 8) | static_cast<std::uint32_t>(blueOf(colour));
+}
+
+Colour colourOfPixel(std::uint32_t pixel)
+{
+    return rgb(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+               static_cast<int>(pixel & 0xFF));
+}
+
+std::uint32_t applyDrawMode(DrawMode mode, std::uint32_t pen, std::uint32_t destination)
+{
+    // Mode n - 1 is the truth table of the operation: bit (2 * pen + dest).
+    const auto table = static_cast<unsigned>(static_cast<int>(mode) - 1);
+    const std::uint32_t p = pen, d = destination;
+    std::uint32_t result = 0;
+    if (table & 1u)
+        result |= ~p & ~d;
+    if (table & 2u)
+        result |= ~p & d;
+    if (table & 4u)
+        result |= p & ~d;
+    if (table & 8u)
+        result |= p & d;
+    return opaque | (result & colourBits);
+}
+
+Painter::Painter(Bitmap& bitmap, const PixelRect& clip)
+    : bitmap_(bitmap), clip_(clip.intersected(bitmap.rect()))
+{
+}
+
+void Painter::fillRect(const PixelRect& rect, Colour colour)
+{
+    const PixelRect area = rect.intersected(clip_);
+    if (area.empty())
+        return;
+    const std::uint32_t pixel = pixelOf(colour);
+    for (int y = area.top; y < area.bottom; ++y)
+        std::fill(bitmap_.row(y) + area.left, bitmap_.row(y) + area.right, pixel);
+}
+
+void Painter::frameRect(const PixelRect& rect, Colour colour)
+{
+    if (rect.empty())
+        return;
+    fillRect({rect.left, rect.top, rect.right, rect.top + 1}, colour);
+    fillRect({rect.left, rect.bottom - 1, rect.right, rect.bottom}, colour);
+    fillRect({rect.left, rect.top, rect.left + 1, rect.bottom}, colour);
+    fillRect({rect.right - 1, rect.top, rect.right, rect.bottom}, colour);
+}
+
+void Painter::writeSpan(int y, int left, int right, std::uint32_t pen, DrawMode mode)
+{
+    left = std::max(left, clip_.left);
+    right = std::min(right, clip_.right);
+    std::uint32_t* row = bitmap_.row(y);
+    for (int x = left; x < right; ++x)
+        row[x] = applyDrawMode(mode, pen, row[x]);
+}
+
+template <typename SpanFunction>
+void Painter::forEachRow(const Circle& circle, SpanFunction&& span)
+{
+    const int top = std::max(clip_.top, static_cast<int>(std::floor(circle.centreY - circle.radius)));
+    const int bottom = std::min(clip_.bottom, static_cast<int>(std::ceil(circle.centreY + circle.radius)) + 1);
+    for (int y = top; y < bottom; ++y)
+        span(y);
+}
+
+void Painter::fillCircle(const Circle& circle, Colour colour, DrawMode mode)
+{
+    const std::uint32_t pen = pixelOf(colour);
+    forEachRow(circle, [&](int y) {
+        const Span row = spanOf(circle, y);
+        if (!row.empty())
+            writeSpan(y, row.left, row.right, pen, mode);
+    });
+}
+
+void Painter::outlineCircle(const Circle& circle, Colour colour, DrawMode mode)
+{
+    const std::uint32_t pen = pixelOf(colour);
+    forEachRow(circle, [&](int y) {
+        const Span row = spanOf(circle, y);
+        if (row.empty())
+            return;
+        // Interior pixels have all four neighbours inside the circle.
+        const Span above = spanOf(circle, y - 1);
+        const Span below = spanOf(circle, y + 1);
+        Span interior{std::max({above.left, below.left, row.left + 1}),
+                      std::min({above.right, below.right, row.right - 1})};
+        if (above.empty() || below.empty() || interior.empty()) {
+            writeSpan(y, row.left, row.right, pen, mode);
+            return;
+        }
+        writeSpan(y, row.left, interior.left, pen, mode);
+        writeSpan(y, interior.right, row.right, pen, mode);
+    });
+}
+
+} // namespace forms

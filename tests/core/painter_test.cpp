@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "forms/painter.h"
+
+namespace {
+
+using forms::DrawMode;
+
+struct ModeCase {
+    const char* name;
+    DrawMode mode;
+    // Results for (pen, destination) = (0xF0F0F0, 0xCCCCCC) and (0x123456, 0x0000FF).
+    std::uint32_t first, second;
+};
+
+constexpr std::uint32_t pen1 = 0xF0F0F0, dst1 = 0xCCCCCC, pen2 = 0x123456, dst2 = 0x0000FF;
+
+void PrintTo(const ModeCase& row, std::ostream* out) { *out << row.name; }
+
+class DrawModes : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(DrawModes, WriteTheirTruthTableOnTwentyFourBits)
+{
+    const auto& row = GetParam();
+    EXPECT_EQ(forms::applyDrawMode(row.mode, 0xFF000000 | pen1, 0xFF000000 | dst1), 0xFF000000 | row.first);
+    EXPECT_EQ(forms::applyDrawMode(row.mode, 0xFF000000 | pen2, 0xFF000000 | dst2), 0xFF000000 | row.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllSixteen, DrawModes,
+    testing::Values(ModeCase{"Blackness", DrawMode::Blackness, 0x000000, 0x000000},
+                    ModeCase{"NotMergePen", DrawMode::NotMergePen, 0x030303, 0xEDCB00},
+                    ModeCase{"MaskNotPen", DrawMode::MaskNotPen, 0x0C0C0C, 0x0000A9},
+                    ModeCase{"NotCopyPen", DrawMode::NotCopyPen, 0x0F0F0F, 0xEDCBA9},
+                    ModeCase{"MaskPenNot", DrawMode::MaskPenNot, 0x303030, 0x123400},
+                    ModeCase{"Invert", DrawMode::Invert, 0x333333, 0xFFFF00},
+                    ModeCase{"XorPen", DrawMode::XorPen, 0x3C3C3C, 0x1234A9},
+                    ModeCase{"NotMaskPen", DrawMode::NotMaskPen, 0x3F3F3F, 0xFFFFA9},
+                    ModeCase{"MaskPen", DrawMode::MaskPen, 0xC0C0C0, 0x000056},
+                    ModeCase{"NotXorPen", DrawMode::NotXorPen, 0xC3C3C3, 0xEDCB56},
+                    ModeCase{"Nop", DrawMode::Nop, 0xCCCCCC, 0x0000FF},
+                    ModeCase{"MergeNotPen", DrawMode::MergeNotPen, 0xCFCFCF, 0xEDCBFF},
+                    ModeCase{"CopyPen", DrawMode::CopyPen, 0xF0F0F0, 0x123456},
+                    ModeCase{"MergePenNot", DrawMode::MergePenNot, 0xF3F3F3, 0xFFFF56},
+                    ModeCase{"MergePen", DrawMode::MergePen, 0xFCFCFC, 0x1234FF},
+                    ModeCase{"Whiteness", DrawMode::Whiteness, 0xFFFFFF, 0xFFFFFF}),
+    [](const auto& instance) { return instance.param.name; });
+
+TEST(Painter, CircleFillsPixelsWhoseCentresAreInsideAndOutlineIsOnePixelWide)
+{
+    forms::Bitmap bitmap(12, 12);
+    forms::Painter painter(bitmap, bitmap.rect());
+    const forms::Circle circle{6, 6, 5};
+    painter.fillCircle(circle, 0x0000FF, DrawMode::CopyPen);
+    painter.outlineCircle(circle, 0x00FF00, DrawMode::CopyPen);
+
+    EXPECT_EQ(bitmap.colourAt(0, 6), 0x000000u);  // left of the circle
+    EXPECT_EQ(bitmap.colourAt(1, 6), 0x00FF00u);  // rim
+    EXPECT_EQ(bitmap.colourAt(2, 6), 0x0000FFu);  // inside
+    EXPECT_EQ(bitmap.colourAt(6, 6), 0x0000FFu);  // centre
+    EXPECT_EQ(bitmap.colourAt(10, 6), 0x00FF00u); // rim on the right
+    EXPECT_EQ(bitmap.colourAt(11, 6), 0x000000u);
+    EXPECT_EQ(bitmap.colourAt(1, 1), 0x000000u); // corner of the box
+    EXPECT_EQ(bitmap.colourAt(6, 0), 0x000000u);
+    EXPECT_EQ(bitmap.colourAt(6, 1), 0x00FF00u);
+
+    // No rim pixel has an inside pixel on both sides in a row.
+    for (int y = 0; y < 12; ++y)
+        for (int x = 1; x < 11; ++x)
+            if (bitmap.colourAt(x, y) == 0x00FF00u) {
+                EXPECT_FALSE(bitmap.colourAt(x - 1, y) == 0x0000FFu && bitmap.colourAt(x + 1, y) == 0x0000FFu)
+                    << x << "," << y;
+            }
+}
+
+TEST(Painter, MergePenOrsOverlapsAndClipIsRespected)
+{
+    forms::Bitmap bitmap(20, 10);
+    forms::Painter painter(bitmap, {0, 0, 15, 10});
+    painter.fillCircle({7, 5, 4}, 0x0000FF, DrawMode::MergePen);
+    painter.fillCircle({12, 5, 4}, 0x00FF00, DrawMode::MergePen);
+    EXPECT_EQ(bitmap.colourAt(5, 5), 0x0000FFu);
+    EXPECT_EQ(bitmap.colourAt(9, 5), 0x00FFFFu);
+    EXPECT_EQ(bitmap.colourAt(14, 5), 0x00FF00u);
+    EXPECT_EQ(bitmap.colourAt(15, 5), 0x000000u); // outside the clip
+}
+
+} // namespace
