@@ -1,0 +1,95 @@
+#include "forms/qt/form_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "forms/qt/peers.h"
+#include "forms/qt/qt_host.h"
+
+namespace forms::qt {
+
+FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host)
+{
+    setWindowTitle(QString::fromStdString(form.caption()));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    resize(static_cast<int>(std::lround(form.clientWidth() / twipsPerLogicalPixel())),
+           static_cast<int>(std::lround(form.clientHeight() / twipsPerLogicalPixel())));
+
+    std::map<const WindowedControl*, QWidget*> widgets;
+    for (WindowedControl* control : form.windowedControls()) {
+        if (auto* scrollBar = dynamic_cast<ScrollBar*>(control))
+            peers_.push_back(std::make_unique<ScrollBarPeer>(this, *scrollBar, host));
+        else if (auto* button = dynamic_cast<Button*>(control))
+            peers_.push_back(std::make_unique<ButtonPeer>(this, *button, host));
+        else
+            continue;
+        widgets[control] = peers_.back().get();
+    }
+    for (WindowedControl* control : form.tabOrder()) {
+        QWidget* widget = widgets.at(control);
+        if (!tabOrder_.empty())
+            setTabOrder(tabOrder_.back(), widget);
+        tabOrder_.push_back(widget);
+    }
+}
+
+double FormWindow::twipsPerLogicalPixel() { return forms::qt::twipsPerLogicalPixel; }
+
+void FormWindow::showFirst()
+{
+    show();
+    rebuildBitmap();
+    if (!tabOrder_.empty())
+        tabOrder_.front()->setFocus(Qt::OtherFocusReason);
+}
+
+void FormWindow::presentChanges()
+{
+    if (!form_.hasChanges())
+        return;
+    for (const PixelRect& area : form_.paintChanged(bitmap_, host_, twipsPerDevicePixel()))
+        update(logicalRect(area));
+}
+
+QRect FormWindow::logicalRect(const PixelRect& area) const
+{
+    const double ratio = devicePixelRatioF();
+    const int left = static_cast<int>(std::floor(area.left / ratio));
+    const int top = static_cast<int>(std::floor(area.top / ratio));
+    return {left, top, static_cast<int>(std::ceil(area.right / ratio)) - left,
+            static_cast<int>(std::ceil(area.bottom / ratio)) - top};
+}
+
+void FormWindow::rebuildBitmap()
+{
+    const double ratio = devicePixelRatioF();
+    bitmap_ = Bitmap(std::max(1, static_cast<int>(std::ceil(width() * ratio))),
+                     std::max(1, static_cast<int>(std::ceil(height() * ratio))));
+    view_ = QImage(reinterpret_cast<const uchar*>(bitmap_.data()), bitmap_.width(), bitmap_.height(),
+                   bitmap_.width() * 4, QImage::Format_RGB32);
+    form_.paintAll(bitmap_, host_, twipsPerDevicePixel());
+    update();
+}
+
+void FormWindow::resizeEvent(QResizeEvent*)
+{
+    if (isVisible())
+        rebuildBitmap();
+}
+
+void FormWindow::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const double ratio = devicePixelRatioF();
+    for (const QRect& area : event->region()) {
+        const QRectF source(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
+        painter.drawImage(QRectF(area), view_, source);
+    }
+}
+
+} // namespace forms::qt

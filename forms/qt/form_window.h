@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QImage>
+#include <QWidget>
+
+#include "forms/form.h"
+
+namespace forms::qt {
+
+class QtHost;
+
+// The form's top-level window. It owns the bitmap that the form paints into,
+// at device resolution, and presents only the areas that changed; the native
+// peers of the windowed controls are its children.
+class FormWindow : public QWidget {
+public:
+    FormWindow(Form& form, QtHost& host);
+
+    // Paints everything, shows the window and gives the focus to the first
+    // control in tab order.
+    void showFirst();
+    // Repaints the areas the last handler changed and schedules them.
+    void presentChanges();
+
+    double twipsPerDevicePixel() const { return twipsPerLogicalPixel() / devicePixelRatioF(); }
+    const Bitmap& bitmap() const { return bitmap_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    static double twipsPerLogicalPixel();
+    void rebuildBitmap();
+    QRect logicalRect(const PixelRect& area) const;
+
+    Form& form_;
+    QtHost& host_;
+    std::vector<std::unique_ptr<QWidget>> peers_;
+    std::vector<QWidget*> tabOrder_;
+    Bitmap bitmap_;
+    QImage view_;
+};
+
+} // namespace forms::qt

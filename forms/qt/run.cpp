@@ -1,0 +1,35 @@
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
+
+#include "forms/qt/qt_host.h"
+
+namespace forms {
+
+int run(const FormFactory& makeForm)
+{
+    // The program takes no arguments: Qt sees only the program's name.
+    static char programName[] = "horote2";
+    static char* arguments[] = {programName, nullptr};
+    int argumentCount = 1;
+
+    QApplication application(argumentCount, arguments);
+    QApplication::setApplicationName(QStringLiteral("horote2"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    QLocale::setDefault(japanese);
+    QTranslator translator;
+    if (translator.load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
+
+    qt::QtHost host;
+    const auto form = makeForm(host);
+    if (!host.start(*form))
+        return 1;
+    return QApplication::exec();
+}
+
+} // namespace forms
