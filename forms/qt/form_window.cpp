@@ -43,6 +43,7 @@ double FormWindow::twipsPerLogicalPixel() { return forms::qt::twipsPerLogicalPix
 void FormWindow::showFirst()
 {
     show();
+    activateWindow();
     rebuildBitmap();
     if (!tabOrder_.empty())
         tabOrder_.front()->setFocus(Qt::OtherFocusReason);

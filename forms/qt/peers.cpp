@@ -31,6 +31,7 @@ QRect realisedGeometry(const Bounds& bounds)
 ScrollBarPeer::ScrollBarPeer(QWidget* parent, ScrollBar& control, QtHost& host)
     : QScrollBar(Qt::Horizontal, parent), control_(control)
 {
+    setObjectName(QStringLiteral("%1(%2)").arg(QString::fromStdString(control.name())).arg(control.index()));
     setTracking(false);
     setFocusPolicy(Qt::StrongFocus);
     sync();
@@ -71,6 +72,7 @@ void ScrollBarPeer::keyPressEvent(QKeyEvent* event)
 
 ButtonPeer::ButtonPeer(QWidget* parent, Button& control, QtHost& host) : QPushButton(parent), control_(control)
 {
+    setObjectName(QString::fromStdString(control.name()));
     setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(false);
     sync();

@@ -56,6 +56,10 @@ private:
     std::map<std::tuple<std::string, int, int, int>, QFont> fonts_;
 };
 
+// Application-wide settings of the host: the program's name, the Fusion
+// style, the Japanese locale and Qt's Japanese texts where installed.
+void configureApplication();
+
 // Twips in one device-independent pixel.
 constexpr double twipsPerLogicalPixel = 15;
 

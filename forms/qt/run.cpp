@@ -7,6 +7,21 @@
 #include "forms/qt/qt_host.h"
 
 namespace forms {
+namespace qt {
+
+void configureApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("horote2"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    QLocale::setDefault(japanese);
+    static QTranslator translator;
+    if (translator.load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
+}
+
+} // namespace qt
 
 int run(const FormFactory& makeForm)
 {
@@ -16,14 +31,7 @@ int run(const FormFactory& makeForm)
     int argumentCount = 1;
 
     QApplication application(argumentCount, arguments);
-    QApplication::setApplicationName(QStringLiteral("horote2"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-    QLocale::setDefault(japanese);
-    QTranslator translator;
-    if (translator.load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&translator);
+    qt::configureApplication();
 
     qt::QtHost host;
     const auto form = makeForm(host);

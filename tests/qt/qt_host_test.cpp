@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+
+#include "app/wiring.h"
+#include "channels/channel_update.h"
+#include "forms/qt/form_window.h"
+#include "forms/qt/qt_host.h"
+#include "window/form1.h"
+
+namespace {
+
+using forms::qt::QtHost;
+
+// Counts channel updates: each writes its label's caption once.
+struct UpdateLog : forms::FormObserver {
+    void propertySet(const forms::Control& control, forms::Property property) override
+    {
+        if (property == forms::Property::Caption && control.name() == "lblColor")
+            channels.push_back(control.index());
+    }
+    std::vector<int> channels;
+};
+
+// Form1 wired as the program wires it and shown on the Qt host; the process
+// end is recorded instead of carried out.
+class ShownForm : public testing::Test {
+protected:
+    void start()
+    {
+        app::wire(form, host);
+        started = host.start(form);
+        if (started) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(host.window()));
+            form.setObserver(&updates);
+        }
+    }
+    void SetUp() override { start(); }
+
+    QScrollBar* slider(int index) const
+    {
+        return host.window()->findChild<QScrollBar*>(QStringLiteral("hscrColor(%1)").arg(index));
+    }
+    QPushButton* quitButton() const { return host.window()->findChild<QPushButton*>(QStringLiteral("Command1")); }
+
+    QRect part(QScrollBar* bar, QStyle::SubControl control) const
+    {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = Qt::Horizontal;
+        option.state |= QStyle::State_Horizontal;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
+    }
+
+    void click(QScrollBar* bar, QPoint where)
+    {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, where);
+        QCoreApplication::processEvents();
+    }
+
+    // What the window system shows of the window, in logical pixels.
+    QImage screenshot() const
+    {
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        QWidget* window = host.window();
+        QImage image = window->screen()->grabWindow(window->winId()).toImage();
+        image.setDevicePixelRatio(1);
+        return image;
+    }
+    forms::Colour pixel(const QImage& image, double twipsX, double twipsY) const
+    {
+        const double ratio = host.window()->devicePixelRatioF();
+        const QColor colour = image.pixelColor(static_cast<int>(twipsX / 15 * ratio), static_cast<int>(twipsY / 15 * ratio));
+        return forms::rgb(colour.red(), colour.green(), colour.blue());
+    }
+
+    std::vector<int> exits;
+    QtHost host{[this](int status) { exits.push_back(status); }};
+    window::Form1 form;
+    UpdateLog updates;
+    bool started = false;
+};
+
+TEST_F(ShownForm, ATroughClickPagesDownAndCommitsOnce)
+{
+    QScrollBar* green = slider(2);
+    const QRect thumb = part(green, QStyle::SC_ScrollBarSlider);
+    click(green, QPoint(thumb.left() - 10, green->height() / 2));
+    EXPECT_EQ(updates.channels, std::vector<int>{2});
+    EXPECT_EQ(form.lblColor(2).caption(), "緑(Green)= 245[F5]");
+    EXPECT_EQ(form.shpBox(2).backColour(), 0x0000F500u);
+}
+
+TEST_F(ShownForm, ArrowClicksStepOnceEach)
+{
+    QScrollBar* red = slider(1);
+    click(red, part(red, QStyle::SC_ScrollBarSubLine).center());
+    EXPECT_EQ(form.lblColor(1).caption(), "赤(Red)= 254[FE]");
+    click(red, part(red, QStyle::SC_ScrollBarAddLine).center());
+    EXPECT_EQ(form.lblColor(1).caption(), "赤(Red)= 255[FF]");
+    EXPECT_EQ(updates.channels, (std::vector<int>{1, 1}));
+}
+
+TEST_F(ShownForm, KeysOnAFocusedSliderStepAsSpecified)
+{
+    struct KeyStep {
+        const char* name;
+        Qt::Key key;
+        std::int16_t expected;
+    };
+    const KeyStep steps[] = {
+        {"Home", Qt::Key_Home, 0},       {"Right", Qt::Key_Right, 1},     {"Down", Qt::Key_Down, 2},
+        {"Left", Qt::Key_Left, 1},       {"Up", Qt::Key_Up, 0},           {"PageDown", Qt::Key_PageDown, 10},
+        {"PageDown", Qt::Key_PageDown, 20}, {"PageUp", Qt::Key_PageUp, 10}, {"End", Qt::Key_End, 255},
+    };
+    QScrollBar* blue = slider(3);
+    blue->setFocus();
+    for (const auto& step : steps) {
+        updates.channels.clear();
+        QTest::keyClick(blue, step.key);
+        EXPECT_EQ(form.hscrColor(3).value(), step.expected) << step.name;
+        EXPECT_EQ(form.intColor(3), step.expected) << step.name;
+        EXPECT_EQ(updates.channels, std::vector<int>{3}) << step.name;
+    }
+    EXPECT_EQ(form.lblColor(3).caption(), "青(Blue)= 255[FF]");
+}
+
+TEST_F(ShownForm, ADragCommitsOnlyOnRelease)
+{
+    QScrollBar* blue = slider(3);
+    const QRect thumb = part(blue, QStyle::SC_ScrollBarSlider);
+    const QRect groove = part(blue, QStyle::SC_ScrollBarGroove);
+    const QPoint start = thumb.center();
+    const auto send = [blue](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, blue->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(blue, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    const QImage before = screenshot();
+    QPoint at = start;
+    for (int step = 0; step < 8; ++step) {
+        at.rx() -= (start.x() - groove.left()) / 16;
+        send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(updates.channels.empty());
+    EXPECT_EQ(form.lblColor(3).caption(), "青(Blue)= 255[FF]");
+    EXPECT_EQ(pixel(screenshot(), 3500, 6400), pixel(before, 3500, 6400));
+    const int released = blue->sliderPosition();
+    EXPECT_LT(released, 255);
+    send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updates.channels, std::vector<int>{3});
+    EXPECT_EQ(form.hscrColor(3).value(), released);
+    EXPECT_EQ(form.shpBox(3).backColour(), forms::rgb(0, 0, released));
+}
+
+TEST_F(ShownForm, TabCyclesRedBlueGreenQuitAndBack)
+{
+    QWidget* window = host.window();
+    EXPECT_EQ(QApplication::focusWidget(), slider(1));
+    const std::vector<QWidget*> forward{slider(3), slider(2), quitButton(), slider(1)};
+    for (QWidget* expected : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
+    }
+    const std::vector<QWidget*> backward{quitButton(), slider(2), slider(3), slider(1)};
+    for (QWidget* expected : backward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
+    }
+    (void)window;
+}
+
+TEST_F(ShownForm, ClicksOnLabelsDiscsAndBackgroundDoNothing)
+{
+    QWidget* window = host.window();
+    const QPoint points[] = {{3500 / 15, 400 / 15}, {1000 / 15, 950 / 15}, {3500 / 15, 3900 / 15}, {480, 520}};
+    for (const QPoint& point : points)
+        QTest::mouseClick(window, Qt::LeftButton, {}, point);
+    EXPECT_TRUE(updates.channels.empty());
+    EXPECT_TRUE(exits.empty());
+    EXPECT_EQ(QApplication::focusWidget(), slider(1));
+}
+
+TEST_F(ShownForm, QuitButtonEndsTheProgramByMouseAndByKeyboard)
+{
+    QTest::mouseClick(quitButton(), Qt::LeftButton);
+    EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_TRUE(updates.channels.empty());
+}
+
+TEST_F(ShownForm, QuitButtonClickedWithSpace)
+{
+    quitButton()->setFocus();
+    QTest::keyClick(quitButton(), Qt::Key_Space);
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+TEST_F(ShownForm, AFailedChangeIsReportedAndEndsTheProgram)
+{
+    form.hscrColor(1).onChange = [this](const std::int16_t&) { channels::hscrColorChange(form, 9); };
+    QString reported;
+    QTimer::singleShot(200, [&reported] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            reported = box->text();
+            box->accept();
+        }
+    });
+    QScrollBar* red = slider(1);
+    click(red, part(red, QStyle::SC_ScrollBarSubLine).center());
+    EXPECT_EQ(exits, std::vector<int>{1});
+    EXPECT_TRUE(reported.contains(QStringLiteral("301"))) << reported.toStdString();
+    EXPECT_TRUE(reported.contains(QString::fromStdString(forms::RuntimeError(forms::ErrorKind::MissingElement).description())));
+    EXPECT_EQ(form.intColor(1), 255);
+}
+
+class FailingLoad : public ShownForm {
+protected:
+    void SetUp() override
+    {
+        form.shpBack.create(1); // the start-up layout then cannot make it
+        QTimer::singleShot(200, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                reported = box->text();
+                windowShownDuringReport = host.window()->isVisible();
+                box->accept();
+            }
+        });
+        start();
+    }
+    QString reported;
+    bool windowShownDuringReport = true;
+};
+
+TEST_F(FailingLoad, IsReportedBeforeTheWindowIsEverShown)
+{
+    EXPECT_FALSE(started);
+    EXPECT_EQ(exits, std::vector<int>{1});
+    EXPECT_TRUE(reported.contains(QStringLiteral("302"))) << reported.toStdString();
+    EXPECT_FALSE(windowShownDuringReport);
+    EXPECT_FALSE(host.window()->isVisible());
+}
+
+TEST_F(ShownForm, EveryCaptionFitsOnOneLineOfItsLabel)
+{
+    const double ratio = 1; // label widths and fonts measured in logical pixels
+    for (std::int16_t channel = 1; channel <= 3; ++channel)
+        for (const std::int16_t value : {std::int16_t{0}, std::int16_t{188}, std::int16_t{255}}) {
+            const auto caption = QString::fromStdString(channels::channelCaption(channel, value));
+            const auto& label = form.lblColor(channel);
+            const QFontMetrics metrics(QtHost::qtFont(label.font(), 17));
+            EXPECT_LE(metrics.horizontalAdvance(caption), label.width() / 15 * ratio) << caption.toStdString();
+            EXPECT_LE(metrics.height(), label.height() / 15 + 3) << caption.toStdString();
+        }
+    const QFontMetrics title(QtHost::qtFont(form.Label1.font(), 27));
+    EXPECT_LE(title.horizontalAdvance(QString::fromStdString(form.Label1.caption())), form.Label1.width() / 15);
+    EXPECT_TRUE(QFontInfo(QtHost::qtFont(form.Label1.font(), 27)).family().contains(QStringLiteral("IPA")))
+        << QFontInfo(QtHost::qtFont(form.Label1.font(), 27)).family().toStdString();
+}
+
+TEST_F(ShownForm, WindowIsTheDesignedSizeAndResizingMovesNothing)
+{
+    QWidget* window = host.window();
+    EXPECT_EQ(window->width(), 518);
+    EXPECT_EQ(window->height(), 545);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("ホロテ２（加色混合）"));
+    const QRect green = slider(2)->geometry();
+    window->resize(700, 640);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(slider(2)->geometry(), green);
+    const QImage image = screenshot();
+    EXPECT_EQ(pixel(image, 680 * 15, 620 * 15), 0x000000u);
+    EXPECT_EQ(pixel(image, 3500, 3900), 0x00FFFFFFu);
+}
+
+// Sample points of the seven regions, in twips.
+struct Region {
+    const char* name;
+    double x, y;
+    bool red, green, blue;
+};
+const Region regions[] = {
+    {"red alone", 1200, 3000, true, false, false},   {"green alone", 5800, 3000, false, true, false},
+    {"blue alone", 3500, 6400, false, false, true},  {"red and green", 3500, 2000, true, true, false},
+    {"green and blue", 4700, 4700, false, true, true}, {"red and blue", 2300, 4700, true, false, true},
+    {"all three", 3500, 3900, true, true, true},     {"outside", 6500, 7800, false, false, false},
+};
+
+TEST_F(ShownForm, ScreenshotShowsTheMixAndTheControlColours)
+{
+    QImage image = screenshot();
+    for (const Region& region : regions)
+        EXPECT_EQ(pixel(image, region.x, region.y), forms::rgb(region.red ? 255 : 0, region.green ? 255 : 0, region.blue ? 255 : 0))
+            << region.name;
+    EXPECT_EQ(pixel(image, 820, 1080), 0x00C0FFFFu) << "channel label";
+    EXPECT_EQ(pixel(image, 2100, 560), 0x00C0FFC0u) << "title label";
+    EXPECT_EQ(pixel(image, 5940, 5700), 0x008080FFu) << "quit button";
+
+    QScrollBar* green = slider(2);
+    click(green, QPoint(part(green, QStyle::SC_ScrollBarSlider).left() - 10, green->height() / 2));
+    image = screenshot();
+    for (const Region& region : regions)
+        EXPECT_EQ(pixel(image, region.x, region.y), forms::rgb(region.red ? 255 : 0, region.green ? 245 : 0, region.blue ? 255 : 0))
+            << region.name;
+}
+
+TEST_F(ShownForm, ScaleTwoKeepsDiscEdgesCrisp)
+{
+    const double ratio = host.window()->devicePixelRatioF();
+    if (ratio != 2)
+        GTEST_SKIP() << "runs with QT_SCALE_FACTOR=2";
+    const QImage image = screenshot();
+    // Across the left rim of the red disc, every pixel is black or full red.
+    const int y = static_cast<int>(3400 / 15 * ratio);
+    for (int x = static_cast<int>(700 / 15 * ratio); x < static_cast<int>(1500 / 15 * ratio); ++x) {
+        const QRgb rgb = image.pixel(x, y) & 0xFFFFFF;
+        EXPECT_TRUE(rgb == 0x000000 || rgb == 0xFF0000) << x << ": " << std::hex << rgb;
+    }
+    EXPECT_EQ(image.width(), 1036);
+}
+
+} // namespace
