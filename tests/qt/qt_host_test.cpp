@@ -118,6 +118,19 @@ TEST_F(ShownForm, ArrowClicksStepOnceEach)
     EXPECT_EQ(updates.channels, (std::vector<int>{1, 1}));
 }
 
+TEST_F(ShownForm, HoldingAnArrowRepeatsWithAChangeForEveryStep)
+{
+    QScrollBar* red = slider(1);
+    const QPoint arrow = part(red, QStyle::SC_ScrollBarSubLine).center();
+    QTest::mousePress(red, Qt::LeftButton, {}, arrow);
+    QTest::qWait(900);
+    QTest::mouseRelease(red, Qt::LeftButton, {}, arrow);
+    QCoreApplication::processEvents();
+    ASSERT_GE(updates.channels.size(), 3u);
+    EXPECT_EQ(updates.channels, std::vector<int>(updates.channels.size(), 1));
+    EXPECT_EQ(form.intColor(1), 255 - static_cast<int>(updates.channels.size()));
+}
+
 TEST_F(ShownForm, KeysOnAFocusedSliderStepAsSpecified)
 {
     struct KeyStep {
