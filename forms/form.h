@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ public:
     void setCaption(const std::string& caption) { caption_ = caption; }
     Colour backColour() const { return backColour_; }
     void setBackColour(Colour colour) { backColour_ = colour; }
+    // The window's icon as the bytes of an icon file.
+    std::span<const unsigned char> icon() const { return icon_; }
+    void setIcon(std::span<const unsigned char> iconFile) { icon_ = iconFile; }
     const std::string& tag() const { return tag_; }
     void setTag(const std::string& tag) { tag_ = tag; }
     const std::string& linkTopic() const { return linkTopic_; }
@@ -110,6 +114,7 @@ private:
     float clientHeight_;
     std::string caption_;
     Colour backColour_ = 0x00C0C0C0;
+    std::span<const unsigned char> icon_;
     std::string tag_;
     std::string linkTopic_;
     const FormPeer* peer_ = nullptr;

@@ -1,5 +1,7 @@
 #include "window/form1.h"
 
+#include "resources/icon.h"
+
 namespace window {
 namespace {
 
@@ -46,6 +48,7 @@ Form1::Form1()
 {
     setCaption("ホロテ２（加色混合）");
     setBackColour(black);
+    setIcon(resources::iconFile());
     setTag("B");
     setLinkTopic("Form1");
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <map>
 
+#include <QBuffer>
+#include <QIcon>
+#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -11,10 +14,28 @@
 #include "forms/qt/qt_host.h"
 
 namespace forms::qt {
+namespace {
+
+// Every image of the form's icon file.
+QIcon iconOf(const Form& form)
+{
+    const auto bytes = form.icon();
+    QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "ico");
+    QIcon icon;
+    for (int i = 0; i < reader.imageCount(); ++i)
+        if (reader.jumpToImage(i))
+            icon.addPixmap(QPixmap::fromImage(reader.read()));
+    return icon;
+}
+
+} // namespace
 
 FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host)
 {
     setWindowTitle(QString::fromStdString(form.caption()));
+    setWindowIcon(iconOf(form));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     resize(static_cast<int>(std::lround(form.clientWidth() / twipsPerLogicalPixel())),

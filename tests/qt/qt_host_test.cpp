@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -348,6 +349,39 @@ TEST_F(ShownForm, ScaleTwoKeepsDiscEdgesCrisp)
         EXPECT_TRUE(rgb == 0x000000 || rgb == 0xFF0000) << x << ": " << std::hex << rgb;
     }
     EXPECT_EQ(image.width(), 1036);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShownForm, WindowCarriesBothSizesOfTheIcon)
+{
+    const auto sizes = host.window()->windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+}
+
+TEST(DesktopIcons, PngIconsDecodeToTheIconFilesPixels)
+{
+    for (const int size : {32, 16}) {
+        const QString dir = QStringLiteral(HOROTE2_ICON_DIR);
+        const QImage png = QImage(dir + QStringLiteral("/horote2-%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
+        QImageReader reader(dir + QStringLiteral("/horote2.ico"));
+        QImage ico;
+        for (int i = 0; i < reader.imageCount(); ++i)
+            if (reader.jumpToImage(i) && reader.size().width() == size)
+                ico = reader.read().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(png.size(), QSize(size, size));
+        ASSERT_EQ(ico.size(), QSize(size, size));
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const QRgb a = png.pixel(x, y), b = ico.pixel(x, y);
+                if (qAlpha(a) == 0 && qAlpha(b) == 0)
+                    continue;
+                EXPECT_EQ(a, b) << size << ": " << x << "," << y;
+            }
+    }
 }
 
 } // namespace
