@@ -104,8 +104,9 @@ std::vector<Resource> readExecutableResources(const Bytes& file)
     const std::size_t directories = optional + (pe32plus ? 112 : 96);
     const std::uint32_t resourceRva = u32(file, directories + 2 * 8);
     std::size_t sectionTable = optional + optionalSize;
-    std::int64_t rvaToOffset = -1;
+    std::int64_t rvaToOffset = 0;
     std::uint32_t base = 0;
+    bool found = false;
     for (std::size_t i = 0; i < sections; ++i, sectionTable += 40) {
         const std::uint32_t virtualAddress = u32(file, sectionTable + 12);
         const std::uint32_t rawSize = u32(file, sectionTable + 16);
@@ -113,9 +114,10 @@ std::vector<Resource> readExecutableResources(const Bytes& file)
         if (resourceRva >= virtualAddress && resourceRva < virtualAddress + rawSize) {
             rvaToOffset = static_cast<std::int64_t>(rawOffset) - virtualAddress;
             base = static_cast<std::uint32_t>(resourceRva + rvaToOffset);
+            found = true;
         }
     }
-    if (rvaToOffset < 0)
+    if (!found)
         throw std::runtime_error("no resource section");
 
     std::vector<Resource> resources;
