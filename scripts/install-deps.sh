@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ googletest libgtest-dev
     qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic libx11-dev
-    xvfb xauth xdotool imagemagick
+    xvfb xauth xdotool imagemagick valgrind
     desktop-file-utils appstream dpkg-dev file
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
 )
