@@ -67,21 +67,35 @@ Colour colourOfPixel(std::uint32_t pixel)
                static_cast<int>(pixel & 0xFF));
 }
 
+namespace {
+
+// Mode n - 1 is the truth table of the operation, bit (2 * pen + dest). For a
+// fixed pen the result is (whenSet & dest) | (whenClear & ~dest).
+struct PenOperation {
+    std::uint32_t whenSet, whenClear;
+};
+
+PenOperation operationOf(DrawMode mode, std::uint32_t pen)
+{
+    const auto table = static_cast<unsigned>(static_cast<int>(mode) - 1);
+    const auto all = [table](unsigned bit) { return (table & bit) ? ~std::uint32_t{0} : 0; };
+    return {(pen & all(8)) | (~pen & all(2)), (pen & all(4)) | (~pen & all(1))};
+}
+
+// Whether writing pen through mode leaves every pixel as it was, like a black
+// outline through the merge pen.
+bool leavesPixels(DrawMode mode, std::uint32_t pen)
+{
+    const PenOperation operation = operationOf(mode, pen);
+    return (operation.whenSet & colourBits) == colourBits && (operation.whenClear & colourBits) == 0;
+}
+
+} // namespace
+
 std::uint32_t applyDrawMode(DrawMode mode, std::uint32_t pen, std::uint32_t destination)
 {
-    // Mode n - 1 is the truth table of the operation: bit (2 * pen + dest).
-    const auto table = static_cast<unsigned>(static_cast<int>(mode) - 1);
-    const std::uint32_t p = pen, d = destination;
-    std::uint32_t result = 0;
-    if (table & 1u)
-        result |= ~p & ~d;
-    if (table & 2u)
-        result |= ~p & d;
-    if (table & 4u)
-        result |= p & ~d;
-    if (table & 8u)
-        result |= p & d;
-    return opaque | (result & colourBits);
+    const PenOperation operation = operationOf(mode, pen);
+    return opaque | (((operation.whenSet & destination) | (operation.whenClear & ~destination)) & colourBits);
 }
 
 Painter::Painter(Bitmap& bitmap, const PixelRect& clip)
@@ -113,9 +127,14 @@ void Painter::writeSpan(int y, int left, int right, std::uint32_t pen, DrawMode 
 {
     left = std::max(left, clip_.left);
     right = std::min(right, clip_.right);
-    std::uint32_t* row = bitmap_.row(y);
-    for (int x = left; x < right; ++x)
-        row[x] = applyDrawMode(mode, pen, row[x]);
+    if (left >= right)
+        return;
+    std::uint32_t* const begin = bitmap_.row(y) + left;
+    std::uint32_t* const end = bitmap_.row(y) + right;
+    const PenOperation operation = operationOf(mode, pen);
+    const std::uint32_t whenSet = operation.whenSet & colourBits, whenClear = operation.whenClear & colourBits;
+    for (std::uint32_t* pixel = begin; pixel != end; ++pixel)
+        *pixel = opaque | (whenSet & *pixel) | (whenClear & ~*pixel);
 }
 
 template <typename SpanFunction>
@@ -130,6 +149,8 @@ void Painter::forEachRow(const Circle& circle, SpanFunction&& span)
 void Painter::fillCircle(const Circle& circle, Colour colour, DrawMode mode)
 {
     const std::uint32_t pen = pixelOf(colour);
+    if (leavesPixels(mode, pen))
+        return;
     forEachRow(circle, [&](int y) {
         const Span row = spanOf(circle, y);
         if (!row.empty())
@@ -140,6 +161,8 @@ void Painter::fillCircle(const Circle& circle, Colour colour, DrawMode mode)
 void Painter::outlineCircle(const Circle& circle, Colour colour, DrawMode mode)
 {
     const std::uint32_t pen = pixelOf(colour);
+    if (leavesPixels(mode, pen))
+        return;
     forEachRow(circle, [&](int y) {
         const Span row = spanOf(circle, y);
         if (row.empty())

@@ -75,11 +75,12 @@ Form1::Form1()
     defineChannelLabel(lblColor.add(*this, 1, forms::Bounds{240, 720, 2535, 375}), 3, forms::rgb(255, 0, 0));
     defineColourDisc(shpBox.add(*this, 1, forms::Bounds{720, 1560, 2535, 2535}));
 
-    // The backing-disc template paints a black disc; hidden itself, it lends
-    // its settings to the backing discs made at start-up.
+    // The backing-disc template has no outline, and with its transparent back
+    // and no fill it paints nothing on the black window; hidden itself, it
+    // lends its settings to the backing discs made at start-up.
     forms::Shape& backing = shpBack.add(*this, 0, forms::Bounds{360, 4320, 1455, 1335});
     backing.setBackColour(black);
-    backing.setFillStyle(forms::FillStyle::Solid);
+    backing.setBorderStyle(forms::BorderStyle::None);
     backing.setVisible(false);
 
     setStackingOrder({&shpBox(2), &shpBox(3), &Label1, &lblColor(2), &lblColor(3), &lblColor(1), &shpBox(1),

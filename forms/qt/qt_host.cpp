@@ -89,14 +89,23 @@ void QtHost::drawCaption(Bitmap& bitmap, const PixelRect& box, const PixelRect& 
 {
     // Points to device pixels: 20 twips to the point.
     const int pixelSize = static_cast<int>(std::lround(label.font().points * 20 / twipsPerPixel));
+    const QFont& font = cachedFont(label.font(), pixelSize);
+    LaidOutCaption& caption = captions_[&label];
+    if (caption.text != label.caption() || caption.pixelSize != pixelSize) {
+        caption.text = label.caption();
+        caption.pixelSize = pixelSize;
+        caption.layout = QStaticText(QString::fromStdString(caption.text));
+        caption.layout.setTextFormat(Qt::PlainText);
+        caption.layout.prepare(QTransform(), font);
+    }
     QImage view(reinterpret_cast<uchar*>(bitmap.data()), bitmap.width(), bitmap.height(), bitmap.width() * 4,
                 QImage::Format_RGB32);
     QPainter painter(&view);
     painter.setClipRect(QRect(clip.left, clip.top, clip.width(), clip.height()));
-    painter.setFont(cachedFont(label.font(), pixelSize));
+    painter.setFont(font);
     painter.setPen(QColor(redOf(textColour), greenOf(textColour), blueOf(textColour)));
-    painter.drawText(QRect(box.left, box.top, box.width(), box.height()),
-                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(label.caption()));
+    const double left = box.left + (box.width() - caption.layout.size().width()) / 2;
+    painter.drawStaticText(QPointF(left, box.top), caption.layout);
 }
 
 void QtHost::reportError(const RuntimeError& error)

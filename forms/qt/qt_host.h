@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include <QFont>
+#include <QStaticText>
 
 #include "forms/host.h"
 
@@ -50,10 +51,18 @@ public:
 private:
     const QFont& cachedFont(const Font& font, int pixelSize);
 
+    // A caption laid out once, until its text or size changes.
+    struct LaidOutCaption {
+        std::string text;
+        int pixelSize = 0;
+        QStaticText layout;
+    };
+
     ProcessEnd endProcess_;
     std::unique_ptr<FormWindow> window_;
     bool ended_ = false;
     std::map<std::tuple<std::string, int, int, int>, QFont> fonts_;
+    std::map<const Label*, LaidOutCaption> captions_;
 };
 
 // Application-wide settings of the host: the program's name, the Fusion

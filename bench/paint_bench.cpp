@@ -1,0 +1,116 @@
+// What one committed change costs: the channel update, the repaint of the
+// areas it dirtied (text included) and their copy into the window's backing
+// store, against the same for the whole window; and our painter against
+// QPainter's raster engine for the same picture.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "app/wiring.h"
+#include "forms/null/null_host.h"
+#include "forms/qt/qt_host.h"
+#include "window/form1.h"
+
+namespace {
+
+// Form1 after Load, painted with the Qt host's text engine at a scale.
+struct Picture {
+    explicit Picture(double ratio)
+        : twipsPerPixel(15 / ratio), loader(twipsPerPixel), bitmap(static_cast<int>(518 * ratio), static_cast<int>(545 * ratio))
+    {
+        app::wire(form, loader);
+        loader.start(form);
+        form.paintAll(bitmap, text, twipsPerPixel);
+    }
+
+    // Copies painted areas to a window-sized image, as the host presents them.
+    void present(const std::vector<forms::PixelRect>& areas)
+    {
+        const QImage view(reinterpret_cast<const uchar*>(bitmap.data()), bitmap.width(), bitmap.height(),
+                          bitmap.width() * 4, QImage::Format_RGB32);
+        QPainter painter(&backingStore);
+        for (const auto& area : areas) {
+            const QRect rect(area.left, area.top, area.width(), area.height());
+            painter.drawImage(rect, view, rect);
+        }
+    }
+    double twipsPerPixel;
+    forms::NullHost loader;
+    forms::qt::QtHost text;
+    window::Form1 form;
+    forms::Bitmap bitmap;
+    QImage backingStore{bitmap.width(), bitmap.height(), QImage::Format_RGB32};
+};
+
+void committedChange(benchmark::State& state)
+{
+    Picture picture(static_cast<double>(state.range(0)));
+    std::int16_t value = 200;
+    for (auto _ : state) {
+        value = value == 200 ? 201 : 200;
+        picture.form.hscrColor(2).commit(value);
+        picture.present(picture.form.paintChanged(picture.bitmap, picture.text, picture.twipsPerPixel));
+    }
+}
+BENCHMARK(committedChange)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void fullRepaint(benchmark::State& state)
+{
+    Picture picture(static_cast<double>(state.range(0)));
+    for (auto _ : state) {
+        picture.form.paintAll(picture.bitmap, picture.text, picture.twipsPerPixel);
+        picture.present({picture.bitmap.rect()});
+    }
+}
+BENCHMARK(fullRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The three discs of the start-up picture, merged over black.
+const forms::Circle discs[] = {{173.33, 226.67, 120}, {293.33, 226.67, 120}, {233.33, 330.59, 120}};
+const forms::Colour colours[] = {0x0000FF, 0x00FF00, 0xFF0000};
+
+void ourPainterDiscs(benchmark::State& state)
+{
+    forms::Bitmap bitmap(518, 545);
+    for (auto _ : state) {
+        forms::Painter painter(bitmap, bitmap.rect());
+        painter.fillRect(bitmap.rect(), 0);
+        for (int i = 0; i < 3; ++i)
+            painter.fillCircle(discs[i], colours[i], forms::DrawMode::MergePen);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(ourPainterDiscs)->Unit(benchmark::kMicrosecond);
+
+void qpainterDiscs(benchmark::State& state)
+{
+    QImage image(518, 545, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), Qt::black);
+        painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+        painter.setPen(Qt::NoPen);
+        for (int i = 0; i < 3; ++i) {
+            const auto& disc = discs[i];
+            painter.setBrush(QColor(forms::redOf(colours[i]), forms::greenOf(colours[i]), forms::blueOf(colours[i])));
+            painter.drawEllipse(QPointF(disc.centreX, disc.centreY), disc.radius, disc.radius);
+        }
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(qpainterDiscs)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    forms::qt::configureApplication();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
