@@ -24,6 +24,12 @@ const Channel* channelFor(std::int16_t channel)
 
 } // namespace
 
+std::string channelName(std::int16_t channel)
+{
+    const std::string prefix = channelFor(channel)->captionPrefix;
+    return prefix.substr(0, prefix.size() - 1);
+}
+
 forms::Colour channelColour(std::int16_t channel, std::int16_t value)
 {
     const int byte = channelFor(channel)->byte;

@@ -14,7 +14,9 @@ class Form1;
 // where the discs are drawn with the merge pen.
 namespace channels {
 
-// Channel 1 is red, 2 green, 3 blue.
+// Channel 1 is red, 2 green, 3 blue; the name is the caption's prefix
+// without its equals sign, as in "赤(Red)".
+std::string channelName(std::int16_t channel);
 forms::Colour channelColour(std::int16_t channel, std::int16_t value);
 std::string channelCaption(std::int16_t channel, std::int16_t value);
 

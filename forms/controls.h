@@ -61,6 +61,11 @@ public:
     void setWidth(float value);
     void setHeight(float value);
 
+    // What assistive technology calls the control, where its caption does
+    // not say it.
+    const std::string& accessibleName() const { return accessibleName_; }
+    void setAccessibleName(const std::string& name) { accessibleName_ = name; }
+
     // Place in keyboard traversal, or -1 for controls that have none.
     int tabIndex() const { return tabIndex_; }
     void setTabIndex(int tabIndex) { tabIndex_ = tabIndex; }
@@ -77,6 +82,7 @@ private:
     std::string name_;
     std::int16_t index_;
     Bounds bounds_;
+    std::string accessibleName_;
     int tabIndex_ = -1;
 };
 

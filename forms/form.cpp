@@ -31,8 +31,8 @@ std::vector<WindowedControl*> Form::tabOrder() const
 
 void Form::notify(const Control& control, Property property)
 {
-    if (observer_)
-        observer_->propertySet(control, property);
+    for (FormObserver* observer : observers_)
+        observer->propertySet(control, property);
 }
 
 void Form::paint(Bitmap& bitmap, const PixelRect& area, PaintServices& services, double twipsPerPixel) const

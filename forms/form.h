@@ -81,7 +81,7 @@ public:
     std::function<void()> onLoad;
 
     void setPeer(const FormPeer* peer) { peer_ = peer; }
-    void setObserver(FormObserver* observer) { observer_ = observer; }
+    void addObserver(FormObserver* observer) { observers_.push_back(observer); }
 
     // Painted controls, topmost first; windowed controls in definition order.
     const std::vector<PaintedControl*>& stackingOrder() const { return stacking_; }
@@ -118,7 +118,7 @@ private:
     std::string tag_;
     std::string linkTopic_;
     const FormPeer* peer_ = nullptr;
-    FormObserver* observer_ = nullptr;
+    std::vector<FormObserver*> observers_;
     std::vector<PaintedControl*> stacking_;
     std::vector<WindowedControl*> windowed_;
     std::vector<Bounds> dirty_;

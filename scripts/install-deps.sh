@@ -6,6 +6,7 @@ packages=(
     cmake ninja-build g++ googletest libgtest-dev
     qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic libx11-dev
     xvfb xauth xdotool imagemagick valgrind
+    dbus at-spi2-core python3-pyatspi
     desktop-file-utils appstream dpkg-dev file
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
 )

@@ -1,5 +1,6 @@
 #include "window/form1.h"
 
+#include "channels/channel_update.h"
 #include "resources/icon.h"
 
 namespace window {
@@ -82,6 +83,11 @@ Form1::Form1()
     backing.setBackColour(black);
     backing.setBorderStyle(forms::BorderStyle::None);
     backing.setVisible(false);
+
+    for (std::int16_t i = 1; i <= 3; ++i) {
+        hscrColor(i).setAccessibleName(channels::channelName(i));
+        shpBox(i).setAccessibleName(channels::channelName(i) + "の円");
+    }
 
     setStackingOrder({&shpBox(2), &shpBox(3), &Label1, &lblColor(2), &lblColor(3), &lblColor(1), &shpBox(1),
                       &shpBack(0)});

@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "forms/qt/accessibility.h"
 #include "forms/qt/peers.h"
 #include "forms/qt/qt_host.h"
 
@@ -36,6 +37,7 @@ FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host)
 {
     setWindowTitle(QString::fromStdString(form.caption()));
     setWindowIcon(iconOf(form));
+    form.addObserver(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     resize(static_cast<int>(std::lround(form.clientWidth() / twipsPerLogicalPixel())),
@@ -61,8 +63,34 @@ FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host)
 
 double FormWindow::twipsPerLogicalPixel() { return forms::qt::twipsPerLogicalPixel; }
 
+FormWindow::~FormWindow()
+{
+    for (const QAccessible::Id id : accessibleItems_)
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+void FormWindow::propertySet(const Control& control, Property property)
+{
+    if (!QAccessible::isActive() || (property != Property::Caption && property != Property::BackColour))
+        return;
+    for (const QAccessible::Id id : accessibleItems_) {
+        auto* item = static_cast<PaintedItemInterface*>(QAccessible::accessibleInterface(id));
+        if (&item->control() == &control) {
+            QAccessibleEvent event(item, property == Property::Caption ? QAccessible::NameChanged
+                                                                       : QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
 void FormWindow::showFirst()
 {
+    // Load has made every element; the items are the labels and the named shapes.
+    const auto& stacking = form_.stackingOrder();
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
+        if (dynamic_cast<const Label*>(*it) || !(*it)->accessibleName().empty())
+            accessibleItems_.push_back(QAccessible::registerAccessibleInterface(new PaintedItemInterface(this, **it)));
+
     show();
     activateWindow();
     rebuildBitmap();

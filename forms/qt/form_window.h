@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QAccessible>
 #include <QImage>
 #include <QWidget>
 
@@ -15,9 +16,10 @@ class QtHost;
 // The form's top-level window. It owns the bitmap that the form paints into,
 // at device resolution, and presents only the areas that changed; the native
 // peers of the windowed controls are its children.
-class FormWindow : public QWidget {
+class FormWindow : public QWidget, public FormObserver {
 public:
     FormWindow(Form& form, QtHost& host);
+    ~FormWindow() override;
 
     // Paints everything, shows the window and gives the focus to the first
     // control in tab order.
@@ -27,6 +29,11 @@ public:
 
     double twipsPerDevicePixel() const { return twipsPerLogicalPixel() / devicePixelRatioF(); }
     const Bitmap& bitmap() const { return bitmap_; }
+    // The painted labels and shapes that assistive technology sees.
+    const std::vector<QAccessible::Id>& accessibleItems() const { return accessibleItems_; }
+
+    // Announces changed captions and colours to assistive technology.
+    void propertySet(const Control& control, Property property) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,6 +50,7 @@ private:
     std::vector<QWidget*> tabOrder_;
     Bitmap bitmap_;
     QImage view_;
+    std::vector<QAccessible::Id> accessibleItems_;
 };
 
 } // namespace forms::qt

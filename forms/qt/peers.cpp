@@ -32,6 +32,7 @@ ScrollBarPeer::ScrollBarPeer(QWidget* parent, ScrollBar& control, QtHost& host)
     : QScrollBar(Qt::Horizontal, parent), control_(control)
 {
     setObjectName(QStringLiteral("%1(%2)").arg(QString::fromStdString(control.name())).arg(control.index()));
+    setAccessibleName(QString::fromStdString(control.accessibleName()));
     setTracking(false);
     setFocusPolicy(Qt::StrongFocus);
     sync();

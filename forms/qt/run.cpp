@@ -4,6 +4,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include "forms/qt/accessibility.h"
 #include "forms/qt/qt_host.h"
 
 namespace forms {
@@ -12,6 +13,7 @@ namespace qt {
 void configureApplication()
 {
     QApplication::setApplicationName(QStringLiteral("horote2"));
+    installAccessibility();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     QLocale::setDefault(japanese);

@@ -126,7 +126,7 @@ TEST(StartupLayout, RunsTheChannelUpdateTwicePerChannelInOrder)
 {
     StartedForm started(forms::Form::designedFrameWidth, false);
     CaptionLog log;
-    started.form.setObserver(&log);
+    started.form.addObserver(&log);
     started.host.start(started.form);
     EXPECT_EQ(log.channels, (std::vector<int>{1, 1, 2, 2, 3, 3}));
 }
@@ -137,7 +137,7 @@ TEST(StartupLayout, ASliderAlreadyAtFullRaisesNoChange)
     started.form.hscrColor(2).setMax(255);
     started.form.hscrColor(2).setValue(255);
     CaptionLog log;
-    started.form.setObserver(&log);
+    started.form.addObserver(&log);
     started.host.start(started.form);
     EXPECT_EQ(log.channels, (std::vector<int>{1, 1, 2, 3, 3}));
 }

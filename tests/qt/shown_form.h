@@ -39,7 +39,7 @@ protected:
         if (started) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
             ASSERT_TRUE(QTest::qWaitForWindowActive(host.window()));
-            form.setObserver(&updates);
+            form.addObserver(&updates);
         }
     }
     void SetUp() override { start(); }
