@@ -26,7 +26,7 @@ work=$(mktemp -d)
 
 # Start-up and peak memory, interleaved so that the machine's moods hit all alike.
 for name in "${order[@]}"; do "$probe" "${programs[$name]}" >/dev/null 2>&1; done # warm-up
-for ((run = 0; run < runs; run++)); do
+for _ in $(seq "$runs"); do
     for name in "${order[@]}"; do
         "$probe" "${programs[$name]}" 2>/dev/null >>"$work/$name"
     done
@@ -37,9 +37,12 @@ stats() { # column of file -> "median (min-max)"
 median() { sort -n -k"$2" "$1" | awk -v c="$2" '{v[NR]=$c} END {print v[int((NR+1)/2)]}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
-# CPU while the red slider's left arrow is held for five seconds.
+# CPU while the red slider's left arrow is held for ten seconds (from 255 the
+# repeat stays within the range), three rounds interleaved.
+hold=10
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 held_cpu() {
+    trap - EXIT # runs in a subshell, which must leave the X server alone
     "$1" >/dev/null 2>&1 &
     local pid=$! window
     window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$pid" --name '.') && window=${window%%$'\n'*}
@@ -47,16 +50,18 @@ held_cpu() {
     xdotool mousemove --window "$window" 58 91
     local program=$(ticks "$pid") server=$(ticks "$xvfb")
     xdotool mousedown 1
-    sleep 5
+    sleep "$hold"
     xdotool mouseup 1
     local hz=$(getconf CLK_TCK)
-    awk -v p=$(($(ticks "$pid") - program)) -v s=$(($(ticks "$xvfb") - server)) -v hz="$hz" \
-        'BEGIN {printf "%.1f %.1f", p / hz / 5 * 100, s / hz / 5 * 100}'
+    awk -v p=$(($(ticks "$pid") - program)) -v s=$(($(ticks "$xvfb") - server)) -v hz="$hz" -v t="$hold" \
+        'BEGIN {printf "%.2f %.2f\n", p / hz / t * 100, s / hz / t * 100}'
     kill "$pid"
     wait "$pid" 2>/dev/null || true
 }
-read -r cpu_horote2 cpu_horote2_x < <(held_cpu "${programs[horote2]}")
-read -r cpu_minimal cpu_minimal_x < <(held_cpu "${programs[minimal_qt]}")
+for _ in 1 2 3; do
+    held_cpu "${programs[horote2]}" >>"$work/cpu_horote2"
+    held_cpu "${programs[minimal_qt]}" >>"$work/cpu_minimal"
+done
 
 "$build/bench/paint_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     2>/dev/null | tee "$work/paint" >&2
@@ -105,12 +110,14 @@ seen from an X client of ours (\`bench/startup_probe\`); peak resident memory (V
 - whole window / one change, scale 1: **$(ratio "$(bench fullRepaint/1)" "$(bench committedChange/1)")**, scale 2: **$(ratio "$(bench fullRepaint/2)" "$(bench committedChange/2)")** (target ≥ 4)
 - our painter / QPainter: **$(ratio "$(bench ourPainterDiscs)" "$(bench qpainterDiscs)")** (target ≤ 1.0)
 
-## CPU while an arrow is held (5 s, about 20 committed changes a second)
+## CPU while an arrow is held ($hold s, about 20 committed changes a second, 3 rounds)
 
 | program | program CPU % | X server CPU % |
 | --- | --- | --- |
-| horote2 | $cpu_horote2 | $cpu_horote2_x |
-| minimal Qt program, repainting the same area | $cpu_minimal | $cpu_minimal_x |
+| horote2 | $(stats "$work/cpu_horote2" 1) | $(stats "$work/cpu_horote2" 2) |
+| minimal Qt program, repainting the same area | $(stats "$work/cpu_minimal" 1) | $(stats "$work/cpu_minimal" 2) |
+
+- program and X server together, horote2 / minimal Qt: **$(ratio "$(awk '{print $1 + $2}' "$work/cpu_horote2" | sort -n | sed -n 2p)" "$(awk '{print $1 + $2}' "$work/cpu_minimal" | sort -n | sed -n 2p)")** (target ≤ 1.0); at 100 clock ticks a second these are tens of ticks, so a tick or two moves the ratio
 
 ## Soak
 

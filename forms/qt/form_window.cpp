@@ -40,8 +40,8 @@ FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host)
     form.addObserver(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    resize(static_cast<int>(std::lround(form.clientWidth() / twipsPerLogicalPixel())),
-           static_cast<int>(std::lround(form.clientHeight() / twipsPerLogicalPixel())));
+    resize(static_cast<int>(std::lround(form.clientWidth() / twipsPerLogicalPixel)),
+           static_cast<int>(std::lround(form.clientHeight() / twipsPerLogicalPixel)));
 
     std::map<const WindowedControl*, QWidget*> widgets;
     for (WindowedControl* control : form.windowedControls()) {
@@ -61,7 +61,7 @@ FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host)
     }
 }
 
-double FormWindow::twipsPerLogicalPixel() { return forms::qt::twipsPerLogicalPixel; }
+double FormWindow::twipsPerDevicePixel() const { return twipsPerLogicalPixel / devicePixelRatioF(); }
 
 FormWindow::~FormWindow()
 {

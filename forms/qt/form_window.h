@@ -27,7 +27,7 @@ public:
     // Repaints the areas the last handler changed and schedules them.
     void presentChanges();
 
-    double twipsPerDevicePixel() const { return twipsPerLogicalPixel() / devicePixelRatioF(); }
+    double twipsPerDevicePixel() const;
     const Bitmap& bitmap() const { return bitmap_; }
     // The painted labels and shapes that assistive technology sees.
     const std::vector<QAccessible::Id>& accessibleItems() const { return accessibleItems_; }
@@ -40,7 +40,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    static double twipsPerLogicalPixel();
     void rebuildBitmap();
     QRect logicalRect(const PixelRect& area) const;
 

@@ -47,15 +47,11 @@ void QtHost::deliverNotification(const std::function<void()>& handler)
 
 Colour QtHost::systemColour(int index) const
 {
+    // The window-text colour is the one the program uses; others fall back to
+    // the window colour.
     const QPalette palette = QApplication::palette();
-    QColor colour;
-    switch (index) {
-    case 8: colour = palette.color(QPalette::WindowText); break;
-    case 18: colour = palette.color(QPalette::ButtonText); break;
-    case 5: colour = palette.color(QPalette::Base); break;
-    case 15: colour = palette.color(QPalette::Button); break;
-    default: colour = palette.color(QPalette::Window); break;
-    }
+    const QColor colour =
+        palette.color(index == systemColourIndex(windowTextColour) ? QPalette::WindowText : QPalette::Window);
     return rgb(colour.red(), colour.green(), colour.blue());
 }
 
