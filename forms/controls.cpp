@@ -88,18 +88,10 @@ void Label::setFont(const Font& font)
     repaint();
 }
 
-void Label::setBorderStyle(BorderStyle style)
-{
-    borderStyle_ = style;
-    repaint();
-}
-
 void Label::paint(const PaintContext& context) const
 {
     const PixelRect box = pixelsOf(bounds(), context.twipsPerPixel);
     context.painter.fillRect(box, resolve(backColour_, context.services));
-    if (borderStyle_ == BorderStyle::FixedSingle)
-        context.painter.frameRect(box, resolve(windowTextColour, context.services));
     const PixelRect textClip = box.intersected(context.clip);
     if (!caption_.empty() && !textClip.empty())
         context.services.drawCaption(context.bitmap, box, textClip, *this,

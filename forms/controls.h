@@ -109,8 +109,6 @@ private:
     bool visible_;
 };
 
-enum class BorderStyle { None, FixedSingle };
-
 class Label : public PaintedControl {
 public:
     Label(Form& form, std::string name, std::int16_t index, const Bounds& bounds);
@@ -123,8 +121,6 @@ public:
     void setForeColour(Colour colour);
     const Font& font() const { return font_; }
     void setFont(const Font& font);
-    BorderStyle borderStyle() const { return borderStyle_; }
-    void setBorderStyle(BorderStyle style);
 
     void paint(const PaintContext& context) const override;
 
@@ -133,9 +129,9 @@ private:
     Colour backColour_ = 0x00FFFFFF;
     Colour foreColour_ = windowTextColour;
     Font font_;
-    BorderStyle borderStyle_ = BorderStyle::None;
 };
 
+enum class BorderStyle { None, FixedSingle };
 enum class BackStyle { Transparent, Opaque };
 enum class FillStyle { Solid, Transparent };
 

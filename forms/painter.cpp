@@ -113,16 +113,6 @@ void Painter::fillRect(const PixelRect& rect, Colour colour)
         std::fill(bitmap_.row(y) + area.left, bitmap_.row(y) + area.right, pixel);
 }
 
-void Painter::frameRect(const PixelRect& rect, Colour colour)
-{
-    if (rect.empty())
-        return;
-    fillRect({rect.left, rect.top, rect.right, rect.top + 1}, colour);
-    fillRect({rect.left, rect.bottom - 1, rect.right, rect.bottom}, colour);
-    fillRect({rect.left, rect.top, rect.left + 1, rect.bottom}, colour);
-    fillRect({rect.right - 1, rect.top, rect.right, rect.bottom}, colour);
-}
-
 void Painter::writeSpan(int y, int left, int right, std::uint32_t pen, DrawMode mode)
 {
     left = std::max(left, clip_.left);

@@ -84,8 +84,6 @@ public:
     Painter(Bitmap& bitmap, const PixelRect& clip);
 
     void fillRect(const PixelRect& rect, Colour colour);
-    // A one-pixel line along the inside of rect.
-    void frameRect(const PixelRect& rect, Colour colour);
     // Every pixel inside the circle.
     void fillCircle(const Circle& circle, Colour colour, DrawMode mode);
     // The pixels of the circle that touch its outside: a line one pixel wide.

@@ -21,5 +21,5 @@ if ((${#missing[@]})); then
     sudo_if_needed=()
     [[ $(id -u) == 0 ]] || sudo_if_needed=(sudo)
     "${sudo_if_needed[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo_if_needed[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive "${sudo_if_needed[@]}" apt-get install -y -q "${missing[@]}"
 fi

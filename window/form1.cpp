@@ -69,7 +69,6 @@ Form1::Form1()
     Label1.setBackColour(lightGreen);
     Label1.setForeColour(forms::windowTextColour);
     Label1.setFont(titleFont);
-    Label1.setBorderStyle(forms::BorderStyle::FixedSingle);
 
     defineChannelLabel(lblColor.add(*this, 2, forms::Bounds{4200, 720, 2655, 375}), 5, forms::rgb(0, 192, 0));
     defineChannelLabel(lblColor.add(*this, 3, forms::Bounds{1920, 6360, 3015, 375}), 4, forms::rgb(0, 0, 255));
