@@ -1,7 +1,8 @@
 // A minimal Qt 6 Widgets program of the same shape as horote2, written
 // plainly for comparison: a 518 x 545 window, three scroll bars, a Japanese
-// label, a button and three circles painted with an OR raster operation.
-// Moving a scroll bar repaints its circle's area.
+// title, a button, three circles painted with an OR raster operation and a
+// label per circle. Moving a scroll bar repaints its circle's area and
+// rewrites its label, as horote2 does.
 
 #include <QApplication>
 #include <QLabel>
@@ -25,13 +26,23 @@ public:
         auto* quit = new QPushButton(QStringLiteral("終 了"), this);
         quit->setGeometry(392, 376, 97, 41);
         const QPoint places[] = {{53, 83}, {240, 83}, {147, 487}};
+        const QString names[] = {QStringLiteral("赤(Red)="), QStringLiteral("緑(Green)="), QStringLiteral("青(Blue)=")};
         for (int i = 0; i < 3; ++i) {
+            auto* label = new QLabel(this);
+            label->setGeometry(places[i].x(), places[i].y() - 30, 173, 20);
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            label->setStyleSheet(QStringLiteral("background: #ffffc0; font: bold 17px 'IPAPGothic'"));
+            const auto caption = [name = names[i]](int value) {
+                return QStringLiteral("%1 %2[%3]").arg(name).arg(value).arg(QString::number(value, 16).rightJustified(2, QChar('0')).toUpper());
+            };
+            label->setText(caption(255));
             auto* bar = new QScrollBar(Qt::Horizontal, this);
             bar->setGeometry(places[i].x(), places[i].y(), 169, 17);
             bar->setRange(0, 255);
             bar->setValue(255);
-            connect(bar, &QScrollBar::valueChanged, this, [this, i](int value) {
+            connect(bar, &QScrollBar::valueChanged, this, [this, i, label, caption](int value) {
                 values_[i] = value;
+                label->setText(caption(value));
                 update(circle(i));
             });
         }

@@ -122,6 +122,7 @@ void FormWindow::rebuildBitmap()
                      std::max(1, static_cast<int>(std::ceil(height() * ratio))));
     view_ = QImage(reinterpret_cast<const uchar*>(bitmap_.data()), bitmap_.width(), bitmap_.height(),
                    bitmap_.width() * 4, QImage::Format_RGB32);
+    view_.setDevicePixelRatio(ratio);
     form_.paintAll(bitmap_, host_, twipsPerDevicePixel());
     update();
 }
@@ -134,11 +135,15 @@ void FormWindow::resizeEvent(QResizeEvent*)
 
 void FormWindow::paintEvent(QPaintEvent* event)
 {
+    // The bitmap is at device resolution, like the backing store: each area
+    // is a plain copy.
     QPainter painter(this);
     const double ratio = devicePixelRatioF();
     for (const QRect& area : event->region()) {
-        const QRectF source(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
-        painter.drawImage(QRectF(area), view_, source);
+        const QRect source(static_cast<int>(std::floor(area.x() * ratio)), static_cast<int>(std::floor(area.y() * ratio)),
+                           static_cast<int>(std::ceil(area.width() * ratio)),
+                           static_cast<int>(std::ceil(area.height() * ratio)));
+        painter.drawImage(QPointF(area.topLeft()), view_, source);
     }
 }
 
