@@ -16,13 +16,13 @@ probe=$build/bench/startup_probe
 for display in $(seq 90 130); do [[ -e /tmp/.X$display-lock ]] || break; done
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb $(jobs -p) 2>/dev/null || true' EXIT
+work=$(mktemp -d)
+trap 'kill $xvfb $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export DISPLAY=":$display"
 sleep 1
 
 declare -A programs=([horote2]=$build/horote2 [minimal_qt]=$build/bench/minimal_qt [bare_xlib]=$build/bench/bare_window)
 order=(horote2 minimal_qt bare_xlib)
-work=$(mktemp -d)
 
 # Start-up and peak memory, interleaved so that the machine's moods hit all alike.
 for name in "${order[@]}"; do "$probe" "${programs[$name]}" >/dev/null 2>&1; done # warm-up
