@@ -29,6 +29,32 @@ Span spanOf(const Circle& circle, int y)
     return {left, right};
 }
 
+// Mode n - 1 is the truth table of the operation, bit (2 * pen + dest). For a
+// fixed pen each colour bit becomes (whenSet & dest) | (whenClear & ~dest).
+struct PenOperation {
+    std::uint32_t whenSet, whenClear;
+};
+
+PenOperation operationOf(DrawMode mode, std::uint32_t pen)
+{
+    const auto table = static_cast<unsigned>(static_cast<int>(mode) - 1);
+    const auto all = [table](unsigned bit) { return (table & bit) ? colourBits : 0; };
+    return {(pen & all(8)) | (~pen & all(2)), (pen & all(4)) | (~pen & all(1))};
+}
+
+// Whether writing pen through mode leaves every pixel as it was, like a black
+// outline through the merge pen.
+bool leavesPixels(DrawMode mode, std::uint32_t pen)
+{
+    const PenOperation operation = operationOf(mode, pen);
+    return operation.whenSet == colourBits && operation.whenClear == 0;
+}
+
+std::uint32_t apply(const PenOperation& operation, std::uint32_t destination)
+{
+    return opaque | (operation.whenSet & destination) | (operation.whenClear & ~destination);
+}
+
 } // namespace
 
 PixelRect PixelRect::intersected(const PixelRect& other) const
@@ -67,35 +93,9 @@ Colour colourOfPixel(std::uint32_t pixel)
                static_cast<int>(pixel & 0xFF));
 }
 
-namespace {
-
-// Mode n - 1 is the truth table of the operation, bit (2 * pen + dest). For a
-// fixed pen the result is (whenSet & dest) | (whenClear & ~dest).
-struct PenOperation {
-    std::uint32_t whenSet, whenClear;
-};
-
-PenOperation operationOf(DrawMode mode, std::uint32_t pen)
-{
-    const auto table = static_cast<unsigned>(static_cast<int>(mode) - 1);
-    const auto all = [table](unsigned bit) { return (table & bit) ? ~std::uint32_t{0} : 0; };
-    return {(pen & all(8)) | (~pen & all(2)), (pen & all(4)) | (~pen & all(1))};
-}
-
-// Whether writing pen through mode leaves every pixel as it was, like a black
-// outline through the merge pen.
-bool leavesPixels(DrawMode mode, std::uint32_t pen)
-{
-    const PenOperation operation = operationOf(mode, pen);
-    return (operation.whenSet & colourBits) == colourBits && (operation.whenClear & colourBits) == 0;
-}
-
-} // namespace
-
 std::uint32_t applyDrawMode(DrawMode mode, std::uint32_t pen, std::uint32_t destination)
 {
-    const PenOperation operation = operationOf(mode, pen);
-    return opaque | (((operation.whenSet & destination) | (operation.whenClear & ~destination)) & colourBits);
+    return apply(operationOf(mode, pen), destination);
 }
 
 Painter::Painter(Bitmap& bitmap, const PixelRect& clip)
@@ -122,9 +122,8 @@ void Painter::writeSpan(int y, int left, int right, std::uint32_t pen, DrawMode 
     std::uint32_t* const begin = bitmap_.row(y) + left;
     std::uint32_t* const end = bitmap_.row(y) + right;
     const PenOperation operation = operationOf(mode, pen);
-    const std::uint32_t whenSet = operation.whenSet & colourBits, whenClear = operation.whenClear & colourBits;
     for (std::uint32_t* pixel = begin; pixel != end; ++pixel)
-        *pixel = opaque | (whenSet & *pixel) | (whenClear & ~*pixel);
+        *pixel = apply(operation, *pixel);
 }
 
 template <typename SpanFunction>

@@ -96,7 +96,8 @@ TEST(Picture, OneChannelRepaintsOnlyItsDiscAndLabel)
 TEST(Picture, DiscDrawnInItsBoxAsTheInscribedCircle)
 {
     // At its designed bounds (2535 x 2175) disc 2 is a circle of 2175 centred
-    // across the box: its left edge is at 3660.
+    // across the box: its left edge is at 3660 twips, pixel 244, though the
+    // box begins at 3480, pixel 232.
     StartedForm built(forms::Form::designedFrameWidth, false);
     auto& disc = built.form.shpBox(2);
     disc.setBackColour(0x0000FF00);
@@ -104,6 +105,14 @@ TEST(Picture, DiscDrawnInItsBoxAsTheInscribedCircle)
     EXPECT_DOUBLE_EQ(circle.radius * 2, 2175.0 / 15);
     EXPECT_DOUBLE_EQ(circle.centreX - circle.radius, 3660.0 / 15);
     EXPECT_DOUBLE_EQ(circle.centreY - circle.radius, 1680.0 / 15);
+    forms::Bitmap bitmap(518, 545);
+    built.form.paint(bitmap, bitmap.rect(), built.host, 15);
+    const int middle = (1680 + 2175 / 2) / 15;
+    EXPECT_EQ(bitmap.colourAt(233, middle), 0x000000u) << "inside the box, left of the circle";
+    EXPECT_EQ(bitmap.colourAt(243, middle), 0x000000u);
+    EXPECT_EQ(bitmap.colourAt(245, middle), 0x00FF00u);
+    EXPECT_EQ(bitmap.colourAt(316, 1680 / 15 + 1), 0x00FF00u) << "the top of the circle";
+    EXPECT_EQ(bitmap.colourAt(240, 1680 / 15 + 3), 0x000000u) << "a corner of the box";
 }
 
 TEST(Picture, BackingDiscsLieBeneathEveryColourDisc)

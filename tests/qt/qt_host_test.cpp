@@ -105,7 +105,6 @@ TEST_F(ShownForm, ADragCommitsOnlyOnRelease)
 
 TEST_F(ShownForm, TabCyclesRedBlueGreenQuitAndBack)
 {
-    QWidget* window = host.window();
     EXPECT_EQ(QApplication::focusWidget(), slider(1));
     const std::vector<QWidget*> forward{slider(3), slider(2), quitButton(), slider(1)};
     for (QWidget* expected : forward) {
@@ -117,7 +116,6 @@ TEST_F(ShownForm, TabCyclesRedBlueGreenQuitAndBack)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
     }
-    (void)window;
 }
 
 TEST_F(ShownForm, ClicksOnLabelsDiscsAndBackgroundDoNothing)
@@ -192,13 +190,12 @@ TEST_F(FailingLoad, IsReportedBeforeTheWindowIsEverShown)
 
 TEST_F(ShownForm, EveryCaptionFitsOnOneLineOfItsLabel)
 {
-    const double ratio = 1; // label widths and fonts measured in logical pixels
     for (std::int16_t channel = 1; channel <= 3; ++channel)
         for (const std::int16_t value : {std::int16_t{0}, std::int16_t{188}, std::int16_t{255}}) {
             const auto caption = QString::fromStdString(channels::channelCaption(channel, value));
             const auto& label = form.lblColor(channel);
             const QFontMetrics metrics(QtHost::qtFont(label.font(), 17));
-            EXPECT_LE(metrics.horizontalAdvance(caption), label.width() / 15 * ratio) << caption.toStdString();
+            EXPECT_LE(metrics.horizontalAdvance(caption), label.width() / 15) << caption.toStdString();
             EXPECT_LE(metrics.height(), label.height() / 15 + 3) << caption.toStdString();
         }
     const QFontMetrics title(QtHost::qtFont(form.Label1.font(), 27));
