@@ -3,9 +3,9 @@
 // The command line is ignored: the program takes no arguments.
 int main()
 {
-    return forms::run([](forms::Host& host) {
+    return forms::run([](forms::Session& session) {
         auto form = std::make_unique<window::Form1>();
-        app::wire(*form, host);
+        app::wire(*form, session);
         return form;
     });
 }

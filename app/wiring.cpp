@@ -4,12 +4,12 @@
 
 namespace app {
 
-void wire(window::Form1& form, forms::Host& host)
+void wire(window::Form1& form, forms::Session& session)
 {
     form.onLoad = [&form] { window::form1Load(form); };
     for (std::int16_t i = 1; i <= 3; ++i)
         form.hscrColor(i).onChange = [&form](const std::int16_t& index) { channels::hscrColorChange(form, index); };
-    form.Command1.onClick = [&host] { host.endProgram(); };
+    form.Command1.onClick = [&session] { session.endProgram(); };
 }
 
 } // namespace app

@@ -1,52 +1,15 @@
 #include "channels/channel_update.h"
 
-#include "forms/text.h"
 #include "window/form1.h"
 
 namespace channels {
-namespace {
-
-struct Channel {
-    const char* captionPrefix;
-    int byte; // place of the channel in a colour value, red lowest
-};
-
-constexpr Channel channelTable[] = {
-    {"赤(Red)=", 0},
-    {"緑(Green)=", 1},
-    {"青(Blue)=", 2},
-};
-
-const Channel* channelFor(std::int16_t channel)
-{
-    return channel >= 1 && channel <= 3 ? &channelTable[channel - 1] : nullptr;
-}
-
-} // namespace
-
-std::string channelName(std::int16_t channel)
-{
-    const std::string prefix = channelFor(channel)->captionPrefix;
-    return prefix.substr(0, prefix.size() - 1);
-}
-
-forms::Colour channelColour(std::int16_t channel, std::int16_t value)
-{
-    const int byte = channelFor(channel)->byte;
-    return forms::rgb(byte == 0 ? value : 0, byte == 1 ? value : 0, byte == 2 ? value : 0);
-}
-
-std::string channelCaption(std::int16_t channel, std::int16_t value)
-{
-    return channelFor(channel)->captionPrefix + forms::decimalText(value) + "[" +
-           forms::lastChars("00" + forms::hexText(value), 2) + "]";
-}
 
 void hscrColorChange(window::Form1& form, const std::int16_t& index)
 {
     const std::int16_t value = form.hscrColor(index).value();
     form.intColor.set(index, value);
-    if (!channelFor(index))
+    // Slot 0 exists but belongs to no channel: nothing to show for it.
+    if (index == 0)
         return;
     form.shpBox(index).setBackColour(channelColour(index, form.intColor(index)));
     form.lblColor(index).setCaption(channelCaption(index, form.intColor(index)));

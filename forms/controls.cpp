@@ -3,21 +3,21 @@
 #include <algorithm>
 
 #include "forms/form.h"
+#include "forms/platform.h"
+#include "forms/units.h"
 
 namespace forms {
+
+TextStyle textStyleOf(const Font& font, double twipsPerPixel)
+{
+    return {font.face,   font.charset, units::pixelHeightOfPoints(font.points, twipsPerPixel),
+            font.weight, font.italic,  font.underline,
+            font.strikeout};
+}
 
 Control::Control(Form& form, std::string name, std::int16_t index, const Bounds& bounds)
     : form_(form), name_(std::move(name)), index_(index), bounds_(bounds)
 {
-}
-
-void Control::setBounds(const Bounds& bounds)
-{
-    const Bounds before = bounds_;
-    bounds_ = bounds;
-    if (bounds_ != before)
-        changed(before);
-    notify(Property::Bounds);
 }
 
 void Control::setLeft(float value) { setBounds({value, bounds_.top, bounds_.width, bounds_.height}); }
@@ -26,6 +26,15 @@ void Control::setWidth(float value) { setBounds({bounds_.left, bounds_.top, valu
 void Control::setHeight(float value) { setBounds({bounds_.left, bounds_.top, bounds_.width, value}); }
 
 void Control::notify(Property property) { form_.notify(*this, property); }
+
+// Painted controls
+
+PaintedControl::PaintedControl(Form& form, std::string name, std::int16_t index, const Bounds& bounds,
+                               bool visible)
+    : Control(form, std::move(name), index, bounds), visible_(visible)
+{
+    form.registerControl(*this);
+}
 
 void PaintedControl::setVisible(bool visible)
 {
@@ -41,71 +50,38 @@ void PaintedControl::changed(const Bounds& before)
     if (!visible_)
         return;
     form().invalidate(before);
-    form().invalidate(bounds());
-}
-
-void PaintedControl::repaint()
-{
-    if (visible_)
+    if (!(before == bounds()))
         form().invalidate(bounds());
 }
-
-// Labels
 
 Label::Label(Form& form, std::string name, std::int16_t index, const Bounds& bounds)
     : PaintedControl(form, std::move(name), index, bounds)
 {
-    form.registerControl(static_cast<PaintedControl&>(*this));
-}
-
-void Label::setCaption(const std::string& caption)
-{
-    if (caption != caption_) {
-        caption_ = caption;
-        repaint();
-    }
-    notify(Property::Caption);
-}
-
-void Label::setBackColour(Colour colour)
-{
-    if (colour != backColour_) {
-        backColour_ = colour;
-        repaint();
-    }
-    notify(Property::BackColour);
-}
-
-void Label::setForeColour(Colour colour)
-{
-    foreColour_ = colour;
-    repaint();
-}
-
-void Label::setFont(const Font& font)
-{
-    font_ = font;
-    repaint();
 }
 
 void Label::paint(const PaintContext& context) const
 {
     const PixelRect box = pixelsOf(bounds(), context.twipsPerPixel);
-    context.painter.fillRect(box, resolve(backColour_, context.services));
-    const PixelRect textClip = box.intersected(context.clip);
-    if (!caption_.empty() && !textClip.empty())
-        context.services.drawCaption(context.bitmap, box, textClip, *this,
-                                     resolve(foreColour_, context.services), context.twipsPerPixel);
+    context.painter.fillRect(box, resolve(backColour_, context.platform));
+    const PixelRect textClip = box.intersected(context.painter.clip());
+    if (caption_.empty() || textClip.empty())
+        return;
+    const TextStyle style = textStyleOf(font_, context.twipsPerPixel);
+    if (measured_.text != caption_ || !(measured_.style == style))
+        measured_ = {caption_, style, context.platform.measureText(caption_, style)};
+    // One line, centred between the box's edges, from its top edge.
+    const int left = box.left + (box.width() - measured_.width) / 2;
+    context.platform.drawText(context.painter.view(), textClip, left, box.top, caption_, style,
+                              resolve(foreColour_, context.platform));
 }
-
-// Shapes
 
 Shape::Shape(Form& form, std::string name, std::int16_t index, const Bounds& bounds)
     : PaintedControl(form, std::move(name), index, bounds)
 {
-    form.registerControl(static_cast<PaintedControl&>(*this));
 }
 
+// Hidden until the program shows it; registered last, so beneath every
+// control of the definition.
 Shape::Shape(const Shape& templateElement, std::int16_t index)
     : PaintedControl(templateElement.form(), templateElement.name(), index, templateElement.bounds(), false),
       backStyle_(templateElement.backStyle_), backColour_(templateElement.backColour_),
@@ -113,47 +89,13 @@ Shape::Shape(const Shape& templateElement, std::int16_t index)
       fillStyle_(templateElement.fillStyle_), fillColour_(templateElement.fillColour_),
       drawMode_(templateElement.drawMode_)
 {
-    // Hidden until the program shows it; registered last, so beneath every
-    // control of the definition.
-    form().registerControl(static_cast<PaintedControl&>(*this));
-}
-
-void Shape::setBackStyle(BackStyle style)
-{
-    backStyle_ = style;
-    repaint();
-}
-
-void Shape::setBackColour(Colour colour)
-{
-    if (colour != backColour_) {
-        backColour_ = colour;
-        repaint();
-    }
-    notify(Property::BackColour);
-}
-
-void Shape::setBorderStyle(BorderStyle style)
-{
-    borderStyle_ = style;
-    repaint();
-}
-
-void Shape::setFillStyle(FillStyle style)
-{
-    fillStyle_ = style;
-    repaint();
 }
 
 void Shape::setDrawMode(std::int16_t mode)
 {
     if (mode < static_cast<std::int16_t>(DrawMode::Blackness) || mode > static_cast<std::int16_t>(DrawMode::Whiteness))
         raise(ErrorKind::InvalidPropertyValue);
-    if (static_cast<DrawMode>(mode) != drawMode_) {
-        drawMode_ = static_cast<DrawMode>(mode);
-        repaint();
-    }
-    notify(Property::DrawMode);
+    assign(drawMode_, static_cast<DrawMode>(mode), Property::DrawMode);
 }
 
 Circle Shape::circle(double twipsPerPixel) const
@@ -167,68 +109,96 @@ void Shape::paint(const PaintContext& context) const
 {
     const Circle shape = circle(context.twipsPerPixel);
     if (backStyle_ == BackStyle::Opaque)
-        context.painter.fillCircle(shape, resolve(backColour_, context.services), drawMode_);
+        context.painter.fillCircle(shape, resolve(backColour_, context.platform), drawMode_);
     if (fillStyle_ == FillStyle::Solid)
-        context.painter.fillCircle(shape, resolve(fillColour_, context.services), drawMode_);
+        context.painter.fillCircle(shape, resolve(fillColour_, context.platform), drawMode_);
     if (borderStyle_ == BorderStyle::FixedSingle)
-        context.painter.outlineCircle(shape, resolve(borderColour_, context.services), drawMode_);
+        context.painter.outlineCircle(shape, resolve(borderColour_, context.platform), drawMode_);
 }
 
 // Windowed controls
 
+WindowedControl::WindowedControl(Form& form, std::string name, std::int16_t index, const Bounds& bounds)
+    : Control(form, std::move(name), index, bounds)
+{
+    form.registerControl(*this);
+}
+
+WindowedControl::~WindowedControl() = default;
+
+void WindowedControl::setNative(std::unique_ptr<NativeControl> native)
+{
+    native_ = std::move(native);
+    if (native_)
+        native_->sync();
+}
+
 void WindowedControl::changed(const Bounds&)
 {
-    if (peer_)
-        peer_->sync();
+    if (native_)
+        native_->sync();
 }
 
 ScrollBar::ScrollBar(Form& form, std::string name, std::int16_t index, const Bounds& bounds)
     : WindowedControl(form, std::move(name), index, bounds)
 {
-    form.registerControl(static_cast<WindowedControl&>(*this));
-}
-
-void ScrollBar::setMax(std::int16_t max)
-{
-    max_ = max;
-    changed(bounds());
-    notify(Property::Range);
 }
 
 void ScrollBar::setLargeChange(std::int16_t change)
 {
     if (change < 1)
         raise(ErrorKind::InvalidPropertyValue);
-    largeChange_ = change;
-    changed(bounds());
-    notify(Property::Range);
+    assign(largeChange_, change, Property::Range);
 }
 
 void ScrollBar::setValue(std::int16_t value)
 {
     if (value < std::min(min_, max_) || value > std::max(min_, max_))
         raise(ErrorKind::InvalidPropertyValue);
-    notify(Property::Value);
-    if (value == value_)
-        return;
-    value_ = value;
-    changed(bounds());
-    if (onChange) {
+    const bool different = value != value_;
+    assign(value_, value, Property::Value);
+    if (different && onChange) {
         const std::int16_t index = this->index();
         onChange(index);
     }
 }
 
+std::int16_t ScrollBar::valueAfter(ScrollAction action, int position) const
+{
+    // A reversed range (min above max) steps the other way.
+    const int direction = min_ <= max_ ? 1 : -1;
+    int value = value_;
+    switch (action) {
+    case ScrollAction::LineUp: value -= direction * smallChange_; break;
+    case ScrollAction::LineDown: value += direction * smallChange_; break;
+    case ScrollAction::PageUp: value -= direction * largeChange_; break;
+    case ScrollAction::PageDown: value += direction * largeChange_; break;
+    case ScrollAction::ToMinimum: value = min_; break;
+    case ScrollAction::ToMaximum: value = max_; break;
+    case ScrollAction::ThumbRelease: value = position; break;
+    }
+    return static_cast<std::int16_t>(std::clamp(value, int{std::min(min_, max_)}, int{std::max(min_, max_)}));
+}
+
+std::unique_ptr<NativeControl> ScrollBar::createNative(Platform& platform, Session& session)
+{
+    return platform.createScrollBar(*this, session);
+}
+
 Button::Button(Form& form, std::string name, const Bounds& bounds)
     : WindowedControl(form, std::move(name), notInArray, bounds)
 {
-    form.registerControl(static_cast<WindowedControl&>(*this));
 }
 
 void Button::click()
 {
     if (onClick)
         onClick();
+}
+
+std::unique_ptr<NativeControl> Button::createNative(Platform& platform, Session& session)
+{
+    return platform.createButton(*this, session);
 }
 
 } // namespace forms

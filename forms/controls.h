@@ -13,11 +13,11 @@
 // The controls of a form. Bounds are single-precision twips (1/1440 inch)
 // from the top-left corner of the client area, and a control returns exactly
 // the bound last set. Labels and shapes are painted by their form; scroll
-// bars and buttons are windows of the host's, kept in step through a peer.
+// bars and buttons are windows of the platform's, kept in step through their
+// native controls.
 namespace forms {
 
 class Form;
-struct PaintContext;
 
 struct Bounds {
     float left = 0, top = 0, width = 0, height = 0;
@@ -32,14 +32,34 @@ struct Font {
     bool italic = false;
     bool underline = false;
     bool strikeout = false;
+    bool operator==(const Font&) const = default;
 };
 
-// Which setting a program wrote; reported to the form's observer.
-enum class Property { Bounds, Caption, BackColour, DrawMode, Visible, Range, Value };
+// A font as the platform draws it: a face and style at a height in whole
+// device pixels.
+struct TextStyle {
+    std::string face;
+    int charset = 0;
+    int pixelHeight = 0;
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeout = false;
+    bool operator==(const TextStyle&) const = default;
+};
+
+// The font at the density of twipsPerPixel.
+TextStyle textStyleOf(const Font& font, double twipsPerPixel);
+
+// Which setting a program wrote; reported to the form's observers.
+enum class Property { Bounds, Caption, BackColour, ForeColour, Font, Style, DrawMode, Visible, Range, Value, TabIndex };
 
 // Index of a control that is not an element of a control array.
 constexpr std::int16_t notInArray = -1;
 
+// Every setter follows one rule: compare, store, then repaint (painted
+// controls) or sync the native control (windowed ones) when the value
+// changed, then notify the form's observers, changed or not.
 class Control {
 public:
     Control(Form& form, std::string name, std::int16_t index, const Bounds& bounds);
@@ -68,15 +88,25 @@ public:
 
     // Place in keyboard traversal, or -1 for controls that have none.
     int tabIndex() const { return tabIndex_; }
-    void setTabIndex(int tabIndex) { tabIndex_ = tabIndex; }
+    void setTabIndex(int tabIndex) { assign(tabIndex_, tabIndex, Property::TabIndex); }
 
 protected:
-    // Called after a setting changed; before is the bounds it had.
+    template <typename T>
+    void assign(T& setting, const T& value, Property property)
+    {
+        if (!(setting == value)) {
+            const Bounds before = bounds_;
+            setting = value;
+            changed(before);
+        }
+        notify(property);
+    }
+    // Repaints or syncs after a setting changed; before is the bounds it had.
     virtual void changed(const Bounds& before) = 0;
     void notify(Property property);
 
 private:
-    void setBounds(const Bounds& bounds);
+    void setBounds(const Bounds& bounds) { assign(bounds_, bounds, Property::Bounds); }
 
     Form& form_;
     std::string name_;
@@ -86,14 +116,13 @@ private:
     int tabIndex_ = -1;
 };
 
+struct PaintContext;
+
 // A label or shape: no window of its own, painted by the form in stacking
 // order. A changed setting repaints the area before and after the change.
 class PaintedControl : public Control {
 public:
-    PaintedControl(Form& form, std::string name, std::int16_t index, const Bounds& bounds, bool visible = true)
-        : Control(form, std::move(name), index, bounds), visible_(visible)
-    {
-    }
+    PaintedControl(Form& form, std::string name, std::int16_t index, const Bounds& bounds, bool visible = true);
 
     bool visible() const { return visible_; }
     void setVisible(bool visible);
@@ -102,8 +131,6 @@ public:
 
 protected:
     void changed(const Bounds& before) override;
-    // Repaint after a change of a setting other than the bounds.
-    void repaint();
 
 private:
     bool visible_;
@@ -114,21 +141,29 @@ public:
     Label(Form& form, std::string name, std::int16_t index, const Bounds& bounds);
 
     const std::string& caption() const { return caption_; }
-    void setCaption(const std::string& caption);
+    void setCaption(const std::string& caption) { assign(caption_, caption, Property::Caption); }
     Colour backColour() const { return backColour_; }
-    void setBackColour(Colour colour);
+    void setBackColour(Colour colour) { assign(backColour_, colour, Property::BackColour); }
     Colour foreColour() const { return foreColour_; }
-    void setForeColour(Colour colour);
+    void setForeColour(Colour colour) { assign(foreColour_, colour, Property::ForeColour); }
     const Font& font() const { return font_; }
-    void setFont(const Font& font);
+    void setFont(const Font& font) { assign(font_, font, Property::Font); }
 
     void paint(const PaintContext& context) const override;
 
 private:
+    // The caption's width as last measured, kept while text and style stay.
+    struct Measured {
+        std::string text;
+        TextStyle style;
+        int width = 0;
+    };
+
     std::string caption_;
     Colour backColour_ = 0x00FFFFFF;
     Colour foreColour_ = windowTextColour;
     Font font_;
+    mutable Measured measured_;
 };
 
 enum class BorderStyle { None, FixedSingle };
@@ -144,14 +179,14 @@ public:
     Shape(const Shape& templateElement, std::int16_t index);
 
     BackStyle backStyle() const { return backStyle_; }
-    void setBackStyle(BackStyle style);
+    void setBackStyle(BackStyle style) { assign(backStyle_, style, Property::Style); }
     Colour backColour() const { return backColour_; }
-    void setBackColour(Colour colour);
+    void setBackColour(Colour colour) { assign(backColour_, colour, Property::BackColour); }
     BorderStyle borderStyle() const { return borderStyle_; }
-    void setBorderStyle(BorderStyle style);
+    void setBorderStyle(BorderStyle style) { assign(borderStyle_, style, Property::Style); }
     Colour borderColour() const { return borderColour_; }
     FillStyle fillStyle() const { return fillStyle_; }
-    void setFillStyle(FillStyle style);
+    void setFillStyle(FillStyle style) { assign(fillStyle_, style, Property::Style); }
     Colour fillColour() const { return fillColour_; }
     DrawMode drawMode() const { return drawMode_; }
     // 1 to 16; anything else raises InvalidPropertyValue.
@@ -171,29 +206,49 @@ private:
     DrawMode drawMode_ = DrawMode::CopyPen;
 };
 
-// What a host keeps in step with a windowed control's settings.
-class WindowedPeer {
+class Platform;
+class Session;
+
+// The platform's native control that stands for a windowed control. It
+// reports the user's actions to the Session and is kept in step with the
+// control's settings.
+class NativeControl {
 public:
-    virtual ~WindowedPeer() = default;
+    virtual ~NativeControl() = default;
+    // Reads every setting of the control again: geometry, range and value,
+    // caption, colour and font.
     virtual void sync() = 0;
+    // Takes the keyboard focus.
+    virtual void focus() = 0;
 };
 
+// A scroll bar or button: a window of the platform's, above every painted
+// control, kept in step through its native control.
 class WindowedControl : public Control {
 public:
-    using Control::Control;
-    void setPeer(WindowedPeer* peer) { peer_ = peer; }
+    WindowedControl(Form& form, std::string name, std::int16_t index, const Bounds& bounds);
+    ~WindowedControl() override;
+
+    // Made by the Session once the window exists.
+    virtual std::unique_ptr<NativeControl> createNative(Platform& platform, Session& session) = 0;
+    void setNative(std::unique_ptr<NativeControl> native);
+    NativeControl* native() const { return native_.get(); }
 
 protected:
     void changed(const Bounds& before) override;
 
 private:
-    WindowedPeer* peer_ = nullptr;
+    std::unique_ptr<NativeControl> native_;
 };
+
+// What the user did to a scroll bar. Up lowers the value, down raises it, as
+// the arrows of a horizontal bar do from right to left.
+enum class ScrollAction { LineUp, LineDown, PageUp, PageDown, ToMinimum, ToMaximum, ThumbRelease };
 
 // A horizontal scroll bar. Change is raised for each committed change of the
 // value: synchronously when the program sets a different value, and when the
-// host reports a committed user change. Intermediate drag positions are the
-// host's business and never reach it.
+// user's action changes it. Intermediate drag positions are the platform's
+// business and never reach it.
 class ScrollBar : public WindowedControl {
 public:
     ScrollBar(Form& form, std::string name, std::int16_t index, const Bounds& bounds);
@@ -203,15 +258,22 @@ public:
     std::int16_t smallChange() const { return smallChange_; }
     std::int16_t largeChange() const { return largeChange_; }
     std::int16_t value() const { return value_; }
-    void setMax(std::int16_t max);
+    void setMax(std::int16_t max) { assign(max_, max, Property::Range); }
+    // Below 1 raises InvalidPropertyValue.
     void setLargeChange(std::int16_t change);
     // A value outside the range raises InvalidPropertyValue.
     void setValue(std::int16_t value);
-    // The user committed a value in the host's native control.
-    void commit(std::int16_t value) { setValue(value); }
+
+    // The value an action leads to, kept within the range; position is where
+    // a released thumb was let go.
+    std::int16_t valueAfter(ScrollAction action, int position = 0) const;
+    // The user's action: a different value raises Change.
+    void act(ScrollAction action, int position = 0) { setValue(valueAfter(action, position)); }
 
     // Receives the scroll bar's index; the handler reads the value itself.
     std::function<void(const std::int16_t& index)> onChange;
+
+    std::unique_ptr<NativeControl> createNative(Platform& platform, Session& session) override;
 
 private:
     std::int16_t min_ = 0;
@@ -226,15 +288,17 @@ public:
     Button(Form& form, std::string name, const Bounds& bounds);
 
     const std::string& caption() const { return caption_; }
-    void setCaption(const std::string& caption) { caption_ = caption; }
+    void setCaption(const std::string& caption) { assign(caption_, caption, Property::Caption); }
     Colour backColour() const { return backColour_; }
-    void setBackColour(Colour colour) { backColour_ = colour; }
+    void setBackColour(Colour colour) { assign(backColour_, colour, Property::BackColour); }
     const Font& font() const { return font_; }
-    void setFont(const Font& font) { font_ = font; }
+    void setFont(const Font& font) { assign(font_, font, Property::Font); }
 
-    // The host reports a click (mouse, or keyboard while focused).
+    // A click (mouse, or keyboard while focused).
     void click();
     std::function<void()> onClick;
+
+    std::unique_ptr<NativeControl> createNative(Platform& platform, Session& session) override;
 
 private:
     std::string caption_;

@@ -21,6 +21,7 @@ const ErrorInfo& info(ErrorKind kind)
     static const ErrorInfo missing{301, "コントロール配列にその要素はありません。"};
     static const ErrorInfo exists{302, "コントロール配列のその要素は既にあります。"};
     static const ErrorInfo invalidValue{303, "プロパティの値が無効です。"};
+    static const ErrorInfo outOfMemory{401, "メモリが不足しています。"};
     switch (kind) {
     case ErrorKind::Overflow: return overflow;
     case ErrorKind::FloatInvalid: return floatInvalid;
@@ -30,6 +31,7 @@ const ErrorInfo& info(ErrorKind kind)
     case ErrorKind::MissingElement: return missing;
     case ErrorKind::ElementExists: return exists;
     case ErrorKind::InvalidPropertyValue: return invalidValue;
+    case ErrorKind::OutOfMemory: return outOfMemory;
     }
     return invalidValue;
 }
@@ -46,6 +48,18 @@ int RuntimeError::number() const { return info(kind_).number; }
 const std::string& RuntimeError::description() const { return info(kind_).description; }
 
 void raise(ErrorKind kind) { throw RuntimeError(kind); }
+
+const std::string& errorReportTitle()
+{
+    static const std::string title = "horote2";
+    return title;
+}
+
+std::string errorReportText(const RuntimeError& error)
+{
+    return "実行時にエラーが発生しました。\n\nエラー番号: " + std::to_string(error.number()) + "\n" +
+           error.description();
+}
 
 std::int16_t checkedInt16(long long value)
 {

@@ -7,7 +7,7 @@
 // Run-time errors of the toolkit. A failed operation on a control, or a
 // failed check in a handler (overflow, floating-point fault, subscript),
 // throws a RuntimeError. No handler catches it: the dispatcher hands it to the
-// host's error report, which ends the program.
+// platform's error report, which ends the program.
 namespace forms {
 
 enum class ErrorKind {
@@ -19,6 +19,7 @@ enum class ErrorKind {
     MissingElement,          // control array has no element with that index
     ElementExists,           // control array already has that element
     InvalidPropertyValue,    // a property was given a value it cannot take
+    OutOfMemory,             // an allocation failed
 };
 
 class RuntimeError : public std::runtime_error {
@@ -35,6 +36,10 @@ private:
 };
 
 [[noreturn]] void raise(ErrorKind kind);
+
+// The title and the text of the error report that every platform shows.
+const std::string& errorReportTitle();
+std::string errorReportText(const RuntimeError& error);
 
 // The 16-bit result of an integer computation; outside -32768..32767 raises
 // Overflow.

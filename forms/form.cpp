@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "forms/platform.h"
+
 namespace forms {
 
 Form::Form(std::string name, float clientWidth, float clientHeight)
@@ -12,8 +14,8 @@ Form::Form(std::string name, float clientWidth, float clientHeight)
 
 float Form::width() const
 {
-    if (peer_)
-        if (const auto outer = peer_->outerWidth())
+    if (platform_)
+        if (const auto outer = platform_->outerWidth())
             return *outer;
     return clientWidth_ + 2 * designedFrameWidth;
 }
@@ -29,20 +31,26 @@ std::vector<WindowedControl*> Form::tabOrder() const
     return order;
 }
 
+void Form::setStackingOrder(std::vector<PaintedControl*> order)
+{
+    if (!std::is_permutation(order.begin(), order.end(), stacking_.begin(), stacking_.end()))
+        raise(ErrorKind::InvalidPropertyValue);
+    stacking_ = std::move(order);
+}
+
 void Form::notify(const Control& control, Property property)
 {
     for (FormObserver* observer : observers_)
         observer->propertySet(control, property);
 }
 
-void Form::paint(Bitmap& bitmap, const PixelRect& area, PaintServices& services, double twipsPerPixel) const
+void Form::paint(Painter& painter, Platform& platform, double twipsPerPixel) const
 {
-    const PixelRect clip = area.intersected(bitmap.rect());
+    const PixelRect clip = painter.clip();
     if (clip.empty())
         return;
-    Painter painter(bitmap, clip);
-    painter.fillRect(clip, resolve(backColour_, services));
-    const PaintContext context{painter, bitmap, clip, services, twipsPerPixel};
+    painter.fillRect(clip, resolve(backColour_, platform));
+    const PaintContext context{painter, platform, twipsPerPixel};
     for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
         const PaintedControl& control = **it;
         if (control.visible() && coveringPixels(control.bounds(), twipsPerPixel).intersects(clip))
@@ -50,12 +58,11 @@ void Form::paint(Bitmap& bitmap, const PixelRect& area, PaintServices& services,
     }
 }
 
-std::vector<PixelRect> Form::paintChanged(Bitmap& bitmap, PaintServices& services, double twipsPerPixel)
+std::vector<PixelRect> Form::takeChangedAreas(double twipsPerPixel)
 {
-    // Merge overlapping areas so that no pixel is painted twice.
     std::vector<PixelRect> areas;
     for (const Bounds& bounds : dirty_) {
-        PixelRect area = coveringPixels(bounds, twipsPerPixel).intersected(bitmap.rect());
+        PixelRect area = coveringPixels(bounds, twipsPerPixel);
         if (area.empty())
             continue;
         for (bool merged = true; merged;) {
@@ -71,15 +78,7 @@ std::vector<PixelRect> Form::paintChanged(Bitmap& bitmap, PaintServices& service
         areas.push_back(area);
     }
     dirty_.clear();
-    for (const PixelRect& area : areas)
-        paint(bitmap, area, services, twipsPerPixel);
     return areas;
-}
-
-void Form::paintAll(Bitmap& bitmap, PaintServices& services, double twipsPerPixel)
-{
-    dirty_.clear();
-    paint(bitmap, bitmap.rect(), services, twipsPerPixel);
 }
 
 PixelRect coveringPixels(const Bounds& bounds, double twipsPerPixel)
@@ -99,9 +98,16 @@ PixelRect pixelsOf(const Bounds& bounds, double twipsPerPixel)
             edge(double{bounds.top} + bounds.height)};
 }
 
-Colour resolve(Colour colour, const PaintServices& services)
+PixelRect realisedGeometry(const Bounds& bounds, double twipsPerUnit)
 {
-    return isSystemColour(colour) ? services.systemColour(systemColourIndex(colour)) : colour;
+    const auto edge = [twipsPerUnit](double twips) { return static_cast<int>(std::lround(twips / twipsPerUnit)); };
+    return {edge(bounds.left), edge(bounds.top), edge(double{bounds.left} + bounds.width),
+            edge(double{bounds.top} + bounds.height)};
+}
+
+Colour resolve(Colour colour, const Platform& platform)
+{
+    return isSystemColour(colour) ? platform.systemColour(systemColourIndex(colour)) : colour;
 }
 
 } // namespace forms

@@ -10,34 +10,14 @@
 
 namespace forms {
 
-// What painting needs from the host: the system colours and a text engine.
-class PaintServices {
-public:
-    virtual ~PaintServices() = default;
-    virtual Colour systemColour(int index) const = 0;
-    // Draws the label's caption in textColour: one line, centred between the
-    // box's left and right edges, starting at its top edge; nothing outside
-    // clip is touched.
-    virtual void drawCaption(Bitmap& bitmap, const PixelRect& box, const PixelRect& clip, const Label& label,
-                             Colour textColour, double twipsPerPixel) = 0;
-};
+class Platform;
 
-// One paint of one area, from the background up.
+// One paint of one area, from the background up, through a painter clipped
+// to that area.
 struct PaintContext {
     Painter& painter;
-    Bitmap& bitmap;
-    PixelRect clip;
-    PaintServices& services;
+    Platform& platform;
     double twipsPerPixel;
-};
-
-// What the form needs to know of its window in the host.
-class FormPeer {
-public:
-    virtual ~FormPeer() = default;
-    // Outer width in twips, frame included, when the window system reports
-    // its frame.
-    virtual std::optional<float> outerWidth() const = 0;
 };
 
 // Hears every setting the program writes on a control, changed or not.
@@ -80,7 +60,8 @@ public:
     // Raised once, after the form is built and before it is shown.
     std::function<void()> onLoad;
 
-    void setPeer(const FormPeer* peer) { peer_ = peer; }
+    // The platform whose window shows the form; set by the Session.
+    void attach(const Platform* platform) { platform_ = platform; }
     void addObserver(FormObserver* observer) { observers_.push_back(observer); }
 
     // Painted controls, topmost first; windowed controls in definition order.
@@ -89,18 +70,17 @@ public:
     // Windowed controls that take the focus, in tab-index order.
     std::vector<WindowedControl*> tabOrder() const;
 
-    // Rebuilds area from the background up.
-    void paint(Bitmap& bitmap, const PixelRect& area, PaintServices& services, double twipsPerPixel) const;
-    // Repaints the areas changed since the last call and returns them, for
-    // the host to present.
-    std::vector<PixelRect> paintChanged(Bitmap& bitmap, PaintServices& services, double twipsPerPixel);
-    // Repaints the whole bitmap, which covers every pending change.
-    void paintAll(Bitmap& bitmap, PaintServices& services, double twipsPerPixel);
-    bool hasChanges() const { return !dirty_.empty(); }
+    // The definition's order of its painted controls, topmost first: every
+    // painted control registered so far, each once, or InvalidPropertyValue.
+    // Elements made later go beneath them.
+    void setStackingOrder(std::vector<PaintedControl*> order);
 
-    // The definition's order of its painted controls, topmost first; elements
-    // made at run time go beneath them.
-    void setStackingOrder(std::vector<PaintedControl*> order) { stacking_ = std::move(order); }
+    // Rebuilds the painter's clip area from the background up.
+    void paint(Painter& painter, Platform& platform, double twipsPerPixel) const;
+    // The device pixels changed since the last call, overlapping areas merged
+    // so that no pixel is painted twice.
+    std::vector<PixelRect> takeChangedAreas(double twipsPerPixel);
+    bool hasChanges() const { return !dirty_.empty(); }
 
     // Used by the controls.
     void registerControl(PaintedControl& control) { stacking_.push_back(&control); }
@@ -117,7 +97,7 @@ private:
     std::span<const unsigned char> icon_;
     std::string tag_;
     std::string linkTopic_;
-    const FormPeer* peer_ = nullptr;
+    const Platform* platform_ = nullptr;
     std::vector<FormObserver*> observers_;
     std::vector<PaintedControl*> stacking_;
     std::vector<WindowedControl*> windowed_;
@@ -128,7 +108,10 @@ private:
 PixelRect coveringPixels(const Bounds& bounds, double twipsPerPixel);
 // Device pixels whose centres lie in a box in twips.
 PixelRect pixelsOf(const Bounds& bounds, double twipsPerPixel);
+// A native control's geometry: its bounds in whole units of twipsPerUnit,
+// each edge rounded to the nearest.
+PixelRect realisedGeometry(const Bounds& bounds, double twipsPerUnit);
 
-Colour resolve(Colour colour, const PaintServices& services);
+Colour resolve(Colour colour, const Platform& platform);
 
 } // namespace forms

@@ -98,8 +98,7 @@ std::uint32_t applyDrawMode(DrawMode mode, std::uint32_t pen, std::uint32_t dest
     return apply(operationOf(mode, pen), destination);
 }
 
-Painter::Painter(Bitmap& bitmap, const PixelRect& clip)
-    : bitmap_(bitmap), clip_(clip.intersected(bitmap.rect()))
+Painter::Painter(const BitmapView& view, const PixelRect& clip) : view_(view), clip_(clip.intersected(view.rect))
 {
 }
 
@@ -110,7 +109,7 @@ void Painter::fillRect(const PixelRect& rect, Colour colour)
         return;
     const std::uint32_t pixel = pixelOf(colour);
     for (int y = area.top; y < area.bottom; ++y)
-        std::fill(bitmap_.row(y) + area.left, bitmap_.row(y) + area.right, pixel);
+        std::fill(view_.at(area.left, y), view_.at(area.right, y), pixel);
 }
 
 void Painter::writeSpan(int y, int left, int right, std::uint32_t pen, DrawMode mode)
@@ -119,8 +118,8 @@ void Painter::writeSpan(int y, int left, int right, std::uint32_t pen, DrawMode 
     right = std::min(right, clip_.right);
     if (left >= right)
         return;
-    std::uint32_t* const begin = bitmap_.row(y) + left;
-    std::uint32_t* const end = bitmap_.row(y) + right;
+    std::uint32_t* const begin = view_.at(left, y);
+    std::uint32_t* const end = view_.at(right, y);
     const PenOperation operation = operationOf(mode, pen);
     for (std::uint32_t* pixel = begin; pixel != end; ++pixel)
         *pixel = apply(operation, *pixel);

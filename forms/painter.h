@@ -1,14 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "forms/colour.h"
 
-// A plain 32-bit bitmap and the few draw ops the window needs: rectangles
-// copied, and circles written through a draw mode. Everything is clipped to
-// the painter's clip rectangle; pixels are either in a shape or not, without
-// antialiasing.
+// Painting into plain 32-bit pixels and the few draw ops the window needs:
+// rectangles copied, and circles written through a draw mode. Everything is
+// clipped to the painter's clip rectangle; pixels are either in a shape or
+// not, without antialiasing.
 namespace forms {
 
 // Half-open rectangle of device pixels.
@@ -24,7 +25,20 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
-// Pixels are stored as 0xFFRRGGBB, the layout both hosts present directly.
+// Pixels owned by someone else (a platform's backing store, a strip of it, or
+// a Bitmap), stored as 0xFFRRGGBB, the layout the platforms present directly.
+// The view covers the device pixels of rect; stride is in pixels.
+struct BitmapView {
+    std::uint32_t* pixels = nullptr;
+    std::ptrdiff_t stride = 0;
+    PixelRect rect;
+
+    // The first pixel of row y, at x = rect.left.
+    std::uint32_t* row(int y) const { return pixels + (y - rect.top) * stride; }
+    std::uint32_t* at(int x, int y) const { return row(y) + (x - rect.left); }
+};
+
+// A bitmap that owns its pixels, from (0, 0).
 class Bitmap {
 public:
     Bitmap() = default;
@@ -33,9 +47,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     PixelRect rect() const { return {0, 0, width_, height_}; }
-    std::uint32_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    BitmapView view() { return {pixels_.data(), width_, rect()}; }
     const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-    std::uint32_t* data() { return pixels_.data(); }
 
     // The pixel as a colour value 0x00BBGGRR.
     Colour colourAt(int x, int y) const;
@@ -81,7 +94,10 @@ struct Circle {
 
 class Painter {
 public:
-    Painter(Bitmap& bitmap, const PixelRect& clip);
+    Painter(const BitmapView& view, const PixelRect& clip);
+
+    const BitmapView& view() const { return view_; }
+    const PixelRect& clip() const { return clip_; }
 
     void fillRect(const PixelRect& rect, Colour colour);
     // Every pixel inside the circle.
@@ -94,7 +110,7 @@ private:
     void forEachRow(const Circle& circle, SpanFunction&& span);
     void writeSpan(int y, int left, int right, std::uint32_t pen, DrawMode mode);
 
-    Bitmap& bitmap_;
+    BitmapView view_;
     PixelRect clip_;
 };
 

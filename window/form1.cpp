@@ -1,6 +1,5 @@
 #include "window/form1.h"
 
-#include "channels/channel_update.h"
 #include "resources/icon.h"
 
 namespace window {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "channels/channel_values.h"
+#include "channels/channel.h"
 #include "forms/form.h"
 
 namespace window {

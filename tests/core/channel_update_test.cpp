@@ -28,7 +28,7 @@ TEST(ChannelUpdate, CaptionAndColourOfEveryChannelFollowTheValue)
     auto& form = started.form;
     for (std::int16_t channel = 1; channel <= 3; ++channel)
         for (const Look& look : looks) {
-            started.host.commit(form.hscrColor(channel), look.value);
+            started.commit(form.hscrColor(channel), look.value);
             const std::string expected = std::string(prefixes[channel - 1]) + look.digits;
             EXPECT_EQ(form.lblColor(channel).caption(), expected);
             EXPECT_EQ(form.shpBox(channel).backColour(), look.red << (8 * (channel - 1))) << expected;
@@ -40,7 +40,7 @@ TEST(ChannelUpdate, ChangesOnlyItsOwnChannel)
 {
     StartedForm started;
     auto& form = started.form;
-    started.host.commit(form.hscrColor(2), 245);
+    started.commit(form.hscrColor(2), 245);
     EXPECT_EQ(form.lblColor(2).caption(), "緑(Green)= 245[F5]");
     EXPECT_EQ(form.shpBox(2).backColour(), 0x0000F500u);
     EXPECT_EQ(form.lblColor(1).caption(), "赤(Red)= 255[FF]");

@@ -16,6 +16,7 @@ TEST(RuntimeErrors, HaveNumbersAndJapaneseDescriptions)
         forms::ErrorKind::FloatDivisionByZero, forms::ErrorKind::FloatOverflow,
         forms::ErrorKind::SubscriptOutOfRange, forms::ErrorKind::MissingElement,
         forms::ErrorKind::ElementExists,     forms::ErrorKind::InvalidPropertyValue,
+        forms::ErrorKind::OutOfMemory,
     };
     std::set<int> numbers;
     for (auto kind : kinds) {
@@ -49,6 +50,18 @@ TEST(RuntimeErrors, ArithmeticChecks)
     EXPECT_EQ(kindOf([] { forms::checkedSingle(std::nan("")); }), forms::ErrorKind::FloatInvalid);
 }
 
+// The one error report of a run-time error of this kind, and the end with
+// status 1.
+void expectReported(const StartedForm& started, forms::ErrorKind kind)
+{
+    const forms::RuntimeError error(kind);
+    EXPECT_EQ(started.platform.reports(),
+              std::vector<std::string>{"horote2\n実行時にエラーが発生しました。\n\nエラー番号: " +
+                                       std::to_string(error.number()) + "\n" + error.description()});
+    EXPECT_TRUE(started.session.ended());
+    EXPECT_EQ(started.platform.exits(), std::vector<int>{1});
+}
+
 // A slider index the channel update cannot handle, delivered as a committed
 // change: the update stops at its step, the report gets the error and the
 // program ends.
@@ -75,12 +88,9 @@ TEST_P(ChannelUpdateErrors, StopTheUpdateAndReachTheReport)
     if (row.sliderExists)
         form.hscrColor.add(form, row.index, forms::Bounds{}).setMax(255);
 
-    started.host.commit(form.hscrColor(1), 7);
+    started.commit(form.hscrColor(1), 7);
 
-    ASSERT_EQ(started.host.errors().size(), 1u);
-    EXPECT_EQ(started.host.errors()[0].kind(), row.error);
-    EXPECT_EQ(started.host.errors()[0].number(), forms::RuntimeError(row.error).number());
-    EXPECT_TRUE(started.host.ended());
+    expectReported(started, row.error);
     for (std::int16_t i = 0; i <= 3; ++i)
         EXPECT_EQ(form.intColor(i), i == 0 ? 0 : 255) << "nothing stored";
 }
@@ -97,11 +107,10 @@ TEST(LoadErrors, AFailureDuringLoadEndsTheProgramBeforeTheWindowIsShown)
     StartedForm started(forms::Form::designedFrameWidth, false);
     auto& form = started.form;
     form.shpBack.create(2); // step 8 then finds element 2 taken
-    started.host.start(form);
+    EXPECT_FALSE(started.start());
 
-    EXPECT_FALSE(started.host.shown());
-    ASSERT_EQ(started.host.errors().size(), 1u);
-    EXPECT_EQ(started.host.errors()[0].kind(), forms::ErrorKind::ElementExists);
+    EXPECT_FALSE(started.platform.shown());
+    expectReported(started, forms::ErrorKind::ElementExists);
     // The sequence stopped there: element 1 was made, labels 2 and 3 were not resized.
     EXPECT_TRUE(form.shpBack(1).visible());
     EXPECT_EQ(form.lblColor(1).width(), 2600);
@@ -113,10 +122,9 @@ TEST(LoadErrors, AnOverflowInLoadReachesTheReport)
 {
     StartedForm started(forms::Form::designedFrameWidth, false);
     started.form.onLoad = [] { forms::checkedInt16(1800 * 20); };
-    started.host.start(started.form);
-    EXPECT_FALSE(started.host.shown());
-    ASSERT_EQ(started.host.errors().size(), 1u);
-    EXPECT_EQ(started.host.errors()[0].kind(), forms::ErrorKind::Overflow);
+    EXPECT_FALSE(started.start());
+    EXPECT_FALSE(started.platform.shown());
+    expectReported(started, forms::ErrorKind::Overflow);
 }
 
 TEST(ControlErrors, BadPropertyValuesAndMissingTemplates)
@@ -135,10 +143,11 @@ TEST(ControlErrors, BadPropertyValuesAndMissingTemplates)
 TEST(Lifecycle, QuitButtonEndsTheProgramAndNothingFollows)
 {
     StartedForm started;
-    started.host.click(started.form.Command1);
-    EXPECT_TRUE(started.host.ended());
-    EXPECT_TRUE(started.host.errors().empty());
-    started.host.commit(started.form.hscrColor(1), 3);
+    started.session.click(started.form.Command1);
+    EXPECT_TRUE(started.session.ended());
+    EXPECT_EQ(started.platform.exits(), std::vector<int>{0});
+    EXPECT_TRUE(started.platform.reports().empty());
+    started.commit(started.form.hscrColor(1), 3);
     EXPECT_EQ(started.form.intColor(1), 255);
 }
 

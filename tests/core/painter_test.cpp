@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Painter, CircleFillsPixelsWhoseCentresAreInsideAndOutlineIsOnePixelWide)
 {
     forms::Bitmap bitmap(12, 12);
-    forms::Painter painter(bitmap, bitmap.rect());
+    forms::Painter painter(bitmap.view(), bitmap.rect());
     const forms::Circle circle{6, 6, 5};
     painter.fillCircle(circle, 0x0000FF, DrawMode::CopyPen);
     painter.outlineCircle(circle, 0x00FF00, DrawMode::CopyPen);
@@ -76,7 +76,7 @@ TEST(Painter, CircleFillsPixelsWhoseCentresAreInsideAndOutlineIsOnePixelWide)
 TEST(Painter, MergePenOrsOverlapsAndClipIsRespected)
 {
     forms::Bitmap bitmap(20, 10);
-    forms::Painter painter(bitmap, {0, 0, 15, 10});
+    forms::Painter painter(bitmap.view(), {0, 0, 15, 10});
     painter.fillCircle({7, 5, 4}, 0x0000FF, DrawMode::MergePen);
     painter.fillCircle({12, 5, 4}, 0x00FF00, DrawMode::MergePen);
     EXPECT_EQ(bitmap.colourAt(5, 5), 0x0000FFu);

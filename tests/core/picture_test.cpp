@@ -1,43 +1,29 @@
 #include <gtest/gtest.h>
 
 #include "core/started_form.h"
+#include "fixtures/regions.h"
 
 namespace {
 
-// A point inside each of the seven regions of the triangle of discs, and one
-// outside every disc, in twips.
-struct Region {
-    const char* name;
-    double x, y;
-    bool red, green, blue;
-};
-
-const Region regions[] = {
-    {"red alone", 1200, 3000, true, false, false},
-    {"green alone", 5800, 3000, false, true, false},
-    {"blue alone", 3500, 6400, false, false, true},
-    {"red and green", 3500, 2000, true, true, false},
-    {"green and blue", 4700, 4700, false, true, true},
-    {"red and blue", 2300, 4700, true, false, true},
-    {"all three", 3500, 3900, true, true, true},
-    {"outside", 300, 7500, false, false, false},
-};
-
 void expectMix(const StartedForm& started, int red, int green, int blue)
 {
-    for (const Region& region : regions) {
-        const forms::Colour expected =
-            forms::rgb(region.red ? red : 0, region.green ? green : 0, region.blue ? blue : 0);
-        EXPECT_EQ(started.colourAt(region.x, region.y), expected) << region.name;
-    }
+    for (const Region& region : regions)
+        EXPECT_EQ(started.colourAt(region.x, region.y), region.mix(red, green, blue)) << region.name;
+}
+
+// The whole bitmap painted from the background up.
+void paintInto(forms::Bitmap& bitmap, StartedForm& started)
+{
+    forms::Painter painter(bitmap.view(), bitmap.rect());
+    started.form.paint(painter, started.platform, 15);
 }
 
 // Every pixel of the form painted afresh, for comparison with what the
 // repaints of changed areas left.
 forms::Bitmap freshPicture(StartedForm& started)
 {
-    forms::Bitmap fresh(started.host.bitmap().width(), started.host.bitmap().height());
-    started.form.paint(fresh, fresh.rect(), started.host, 15);
+    forms::Bitmap fresh(started.platform.bitmap().width(), started.platform.bitmap().height());
+    paintInto(fresh, started);
     return fresh;
 }
 
@@ -53,8 +39,8 @@ void expectSamePixels(const forms::Bitmap& a, const forms::Bitmap& b)
 TEST(Picture, AfterStartUpTheDiscsMixByOr)
 {
     StartedForm started;
-    EXPECT_EQ(started.host.bitmap().width(), 518);
-    EXPECT_EQ(started.host.bitmap().height(), 545);
+    EXPECT_EQ(started.platform.bitmap().width(), 518);
+    EXPECT_EQ(started.platform.bitmap().height(), 545);
     expectMix(started, 255, 255, 255);
 }
 
@@ -62,35 +48,35 @@ TEST(Picture, ChangedChannelsRemixAndRepaintsMatchAFreshPicture)
 {
     StartedForm started;
     auto& form = started.form;
-    started.host.commit(form.hscrColor(2), 245);
-    started.host.present();
+    started.commit(form.hscrColor(2), 245);
+    started.present();
     expectMix(started, 255, 245, 255);
 
-    started.host.commit(form.hscrColor(1), 0);
-    started.host.present();
+    started.commit(form.hscrColor(1), 0);
+    started.present();
     expectMix(started, 0, 245, 255);
     EXPECT_EQ(started.colourAt(4700, 4700), 0x00FFF500u); // cyan where green meets blue
 
-    started.host.commit(form.hscrColor(3), 200);
-    started.host.present();
-    started.host.commit(form.hscrColor(3), 40); // lowered again: nothing brighter stays
-    started.host.present();
+    started.commit(form.hscrColor(3), 200);
+    started.present();
+    started.commit(form.hscrColor(3), 40); // lowered again: nothing brighter stays
+    started.present();
     expectMix(started, 0, 245, 40);
-    expectSamePixels(started.host.bitmap(), freshPicture(started));
+    expectSamePixels(started.platform.bitmap(), freshPicture(started));
 }
 
 TEST(Picture, OneChannelRepaintsOnlyItsDiscAndLabel)
 {
     StartedForm started;
     auto& form = started.form;
-    started.host.commit(form.hscrColor(3), 100);
-    const auto areas = started.host.present();
+    started.commit(form.hscrColor(3), 100);
+    const auto areas = started.present();
     const auto disc = forms::coveringPixels(form.shpBox(3).bounds(), 15);
     const auto label = forms::coveringPixels(form.lblColor(3).bounds(), 15);
     ASSERT_FALSE(areas.empty());
     for (const auto& area : areas)
         EXPECT_TRUE(area == disc || area == label) << area.left << "," << area.top;
-    EXPECT_TRUE(started.host.captionsDrawn().back().text == "青(Blue)= 100[64]");
+    EXPECT_TRUE(started.platform.captionsDrawn().back().text == "青(Blue)= 100[64]");
 }
 
 TEST(Picture, DiscDrawnInItsBoxAsTheInscribedCircle)
@@ -106,7 +92,7 @@ TEST(Picture, DiscDrawnInItsBoxAsTheInscribedCircle)
     EXPECT_DOUBLE_EQ(circle.centreX - circle.radius, 3660.0 / 15);
     EXPECT_DOUBLE_EQ(circle.centreY - circle.radius, 1680.0 / 15);
     forms::Bitmap bitmap(518, 545);
-    built.form.paint(bitmap, bitmap.rect(), built.host, 15);
+    paintInto(bitmap, built);
     const int middle = (1680 + 2175 / 2) / 15;
     EXPECT_EQ(bitmap.colourAt(233, middle), 0x000000u) << "inside the box, left of the circle";
     EXPECT_EQ(bitmap.colourAt(243, middle), 0x000000u);
@@ -133,7 +119,7 @@ TEST(Picture, LabelsShowTheirBoxColourAndCaption)
     EXPECT_EQ(started.colourAt(820, 1080), 0x00C0FFFFu);  // red label, light yellow
     EXPECT_EQ(started.colourAt(3000, 400), 0x00C0FFC0u);  // title label, light green
     bool redCaption = false;
-    for (const auto& caption : started.host.captionsDrawn())
+    for (const auto& caption : started.platform.captionsDrawn())
         redCaption |= caption.text == "赤(Red)= 255[FF]" && caption.colour == 0x000000FFu;
     EXPECT_TRUE(redCaption);
 }
@@ -142,7 +128,7 @@ TEST(Picture, ResizingLeavesTheGainedAreaBlack)
 {
     StartedForm started;
     forms::Bitmap larger(700, 600);
-    started.form.paint(larger, larger.rect(), started.host, 15);
+    paintInto(larger, started);
     EXPECT_EQ(larger.colourAt(650, 580), 0x000000u);
     EXPECT_EQ(larger.colourAt(3500 / 15, 3900 / 15), 0x00FFFFFFu);
 }

@@ -3,25 +3,42 @@
 #include <optional>
 
 #include "app/wiring.h"
-#include "forms/null/null_host.h"
+#include "forms/null/null_platform.h"
 #include "window/form1.h"
 
-// Form1 wired as the program wires it, on a null host at 96 dpi.
+// Form1 wired as the program wires it, on a null platform at 96 dpi, and its
+// first picture painted.
 struct StartedForm {
     explicit StartedForm(std::optional<float> frameWidth = forms::Form::designedFrameWidth, bool start = true)
-        : host(15, frameWidth)
+        : platform(15, frameWidth)
     {
-        app::wire(form, host);
+        app::wire(form, session);
         if (start)
-            host.start(form);
+            this->start();
     }
+
+    bool start()
+    {
+        const bool started = session.start(form);
+        platform.present(session);
+        return started;
+    }
+
+    // A user's committed value of a slider, as a released thumb commits it.
+    void commit(forms::ScrollBar& scrollBar, std::int16_t value)
+    {
+        session.scroll(scrollBar, forms::ScrollAction::ThumbRelease, value);
+    }
+    // Paints what the last notifications changed; returns the areas.
+    std::vector<forms::PixelRect> present() { return platform.present(session); }
 
     // The colour at a point given in twips.
     forms::Colour colourAt(double x, double y) const
     {
-        return host.bitmap().colourAt(static_cast<int>(x / 15), static_cast<int>(y / 15));
+        return platform.bitmap().colourAt(static_cast<int>(x / 15), static_cast<int>(y / 15));
     }
 
-    forms::NullHost host;
+    forms::NullPlatform platform;
+    forms::Session session{platform};
     window::Form1 form;
 };

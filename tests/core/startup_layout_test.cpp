@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/started_form.h"
+#include "fixtures/caption_log.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class StartupLayout : public testing::TestWithParam<Frame> {};
 TEST_P(StartupLayout, EveryBoundIsExactlyTheComputedOne)
 {
     StartedForm started(GetParam().frameWidth);
-    ASSERT_TRUE(started.host.shown());
+    ASSERT_TRUE(started.platform.shown());
     for (const auto& row : layout(started.form, GetParam().titleLeft)) {
         const Bounds& actual = row.control.bounds();
         EXPECT_EQ(actual.left, row.bounds.left) << row.name;
@@ -111,23 +112,13 @@ TEST(Definition, BeforeLoadTheControlsAreAsDesigned)
     EXPECT_EQ(tabs, (std::vector<std::string>{"hscrColor(1)", "hscrColor(3)", "hscrColor(2)", "Command1(-1)"}));
 }
 
-// Records the channel of every caption the program writes on a channel label:
-// each channel update writes exactly one.
-struct CaptionLog : forms::FormObserver {
-    void propertySet(const forms::Control& control, forms::Property property) override
-    {
-        if (property == forms::Property::Caption && control.name() == "lblColor")
-            channels.push_back(control.index());
-    }
-    std::vector<int> channels;
-};
 
 TEST(StartupLayout, RunsTheChannelUpdateTwicePerChannelInOrder)
 {
     StartedForm started(forms::Form::designedFrameWidth, false);
     CaptionLog log;
     started.form.addObserver(&log);
-    started.host.start(started.form);
+    started.start();
     EXPECT_EQ(log.channels, (std::vector<int>{1, 1, 2, 2, 3, 3}));
 }
 
@@ -138,7 +129,7 @@ TEST(StartupLayout, ASliderAlreadyAtFullRaisesNoChange)
     started.form.hscrColor(2).setValue(255);
     CaptionLog log;
     started.form.addObserver(&log);
-    started.host.start(started.form);
+    started.start();
     EXPECT_EQ(log.channels, (std::vector<int>{1, 1, 2, 3, 3}));
 }
 

@@ -2,10 +2,24 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "forms/colour.h"
 #include "forms/errors.h"
 
+// The three colour channels: what each is called, the colour it gives a disc
+// and the caption it gives a label for a value, and the window's channel
+// values. Channel 1 is red, 2 green, 3 blue; any other index raises the
+// subscript error.
 namespace channels {
+
+// The caption's prefix without its equals sign, as in "赤(Red)".
+std::string channelName(std::int16_t channel);
+// The value in the channel's own byte of a colour value, the others 0.
+forms::Colour channelColour(std::int16_t channel, std::int16_t value);
+// "赤(Red)= 255[FF]": the prefix, the decimal text, the last two
+// hexadecimal digits in brackets.
+std::string channelCaption(std::int16_t channel, std::int16_t value);
 
 // The window's channel values, indexes 0 to 3; slot i holds the value last
 // read from slider i. An index outside 0..3 (a negative one included) raises

@@ -1,0 +1,46 @@
+#include "channels/channel.h"
+
+#include "forms/text.h"
+
+namespace channels {
+namespace {
+
+struct Channel {
+    const char* captionPrefix;
+    int byte; // place of the channel in a colour value, red lowest
+};
+
+constexpr Channel channelTable[] = {
+    {"赤(Red)=", 0},
+    {"緑(Green)=", 1},
+    {"青(Blue)=", 2},
+};
+
+const Channel& channelFor(std::int16_t channel)
+{
+    if (channel < 1 || channel > 3)
+        forms::raise(forms::ErrorKind::SubscriptOutOfRange);
+    return channelTable[channel - 1];
+}
+
+} // namespace
+
+std::string channelName(std::int16_t channel)
+{
+    const std::string prefix = channelFor(channel).captionPrefix;
+    return prefix.substr(0, prefix.size() - 1);
+}
+
+forms::Colour channelColour(std::int16_t channel, std::int16_t value)
+{
+    const int byte = channelFor(channel).byte;
+    return forms::rgb(byte == 0 ? value : 0, byte == 1 ? value : 0, byte == 2 ? value : 0);
+}
+
+std::string channelCaption(std::int16_t channel, std::int16_t value)
+{
+    return channelFor(channel).captionPrefix + forms::decimalText(value) + "[" +
+           forms::lastChars("00" + forms::hexText(value), 2) + "]";
+}
+
+} // namespace channels

@@ -1,0 +1,78 @@
+#include "forms/null/null_platform.h"
+
+#include <cmath>
+
+namespace forms {
+
+NullPlatform::NullPlatform(double twipsPerPixel, std::optional<float> frameWidth)
+    : twipsPerPixel_(twipsPerPixel), frameWidth_(frameWidth)
+{
+}
+
+void NullPlatform::createWindow(const Form& form)
+{
+    form_ = &form;
+    bitmap_ = Bitmap(static_cast<int>(std::ceil(form.clientWidth() / twipsPerPixel_)),
+                     static_cast<int>(std::ceil(form.clientHeight() / twipsPerPixel_)));
+}
+
+void NullPlatform::showWindow()
+{
+    shown_ = true;
+    pending_.push_back(bitmap_.rect());
+}
+
+std::vector<PixelRect> NullPlatform::present(Session& session)
+{
+    std::vector<PixelRect> painted;
+    for (const PixelRect& area : pending_) {
+        const PixelRect clipped = area.intersected(bitmap_.rect());
+        if (!clipped.empty()) {
+            session.paint(bitmap_.view(), clipped);
+            painted.push_back(clipped);
+        }
+    }
+    pending_.clear();
+    return painted;
+}
+
+std::optional<float> NullPlatform::outerWidth() const
+{
+    if (!frameWidth_ || !form_)
+        return std::nullopt;
+    return form_->clientWidth() + 2 * *frameWidth_;
+}
+
+Colour NullPlatform::systemColour(int index) const
+{
+    // Window text is black as in the usual scheme; the others a neutral grey.
+    return index == systemColourIndex(windowTextColour) ? rgb(0, 0, 0) : rgb(0xC0, 0xC0, 0xC0);
+}
+
+// One pixel per byte of the text.
+int NullPlatform::measureText(const std::string& text, const TextStyle&) { return static_cast<int>(text.size()); }
+
+void NullPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
+                            const TextStyle&, Colour colour)
+{
+    // A line of one pixel per byte, one row below the top.
+    captions_.push_back({text, x, y, colour});
+    Painter(view, clip).fillRect({x, y + 1, x + static_cast<int>(text.size()), y + 2}, colour);
+}
+
+std::unique_ptr<NativeControl> NullPlatform::createScrollBar(ScrollBar& control, Session&)
+{
+    return std::make_unique<NullControl>(*this, control);
+}
+
+std::unique_ptr<NativeControl> NullPlatform::createButton(Button& control, Session&)
+{
+    return std::make_unique<NullControl>(*this, control);
+}
+
+void NullPlatform::showErrorReport(const std::string& title, const std::string& text)
+{
+    reports_.push_back(title + "\n" + text);
+}
+
+} // namespace forms

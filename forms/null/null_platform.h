@@ -1,0 +1,77 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "forms/platform.h"
+#include "forms/session.h"
+
+// A platform without a display, for tests: a fixed scale, a bitmap of the
+// client area, a text engine that marks each caption deterministically, and
+// a recorder of what the Session asked of it.
+namespace forms {
+
+class NullPlatform : public Platform {
+public:
+    struct Caption {
+        std::string text;
+        int left, top;
+        Colour colour;
+    };
+    struct NullControl : NativeControl {
+        NullControl(NullPlatform& owner, WindowedControl& windowed) : platform(owner), control(windowed) {}
+        void sync() override { ++syncs; }
+        void focus() override { platform.focused = &control; }
+        NullPlatform& platform;
+        WindowedControl& control;
+        int syncs = 0;
+    };
+
+    // frameWidth: twips per side of the window frame, or none when the window
+    // system reports no frame.
+    explicit NullPlatform(double twipsPerPixel = 15, std::optional<float> frameWidth = Form::designedFrameWidth);
+
+    // Paints the areas asked for since the last call into the bitmap, as a
+    // window system's paint would, and returns them.
+    std::vector<PixelRect> present(Session& session);
+
+    const Bitmap& bitmap() const { return bitmap_; }
+    bool shown() const { return shown_; }
+    const std::vector<int>& exits() const { return exits_; }
+    const std::vector<std::string>& reports() const { return reports_; }
+    const std::vector<Caption>& captionsDrawn() const { return captions_; }
+    const std::vector<const Control*>& announced() const { return announced_; }
+    // The control whose native control took the focus last.
+    const WindowedControl* focused = nullptr;
+
+    void createWindow(const Form& form) override;
+    double twipsPerPixel() const override { return twipsPerPixel_; }
+    double twipsPerControlUnit() const override { return twipsPerPixel_; }
+    std::optional<float> outerWidth() const override;
+    void showWindow() override;
+    void invalidate(const PixelRect& area) override { pending_.push_back(area); }
+    Colour systemColour(int index) const override;
+    int measureText(const std::string& text, const TextStyle& style) override;
+    void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
+                  const TextStyle& style, Colour colour) override;
+    std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control, Session& session) override;
+    std::unique_ptr<NativeControl> createButton(Button& control, Session& session) override;
+    void announce(const Control& control, Property) override { announced_.push_back(&control); }
+    void showErrorReport(const std::string& title, const std::string& text) override;
+    void endProcess(int status) override { exits_.push_back(status); }
+
+private:
+    double twipsPerPixel_;
+    std::optional<float> frameWidth_;
+    const Form* form_ = nullptr;
+    Bitmap bitmap_;
+    bool shown_ = false;
+    std::vector<PixelRect> pending_;
+    std::vector<int> exits_;
+    std::vector<std::string> reports_;
+    std::vector<Caption> captions_;
+    std::vector<const Control*> announced_;
+};
+
+} // namespace forms

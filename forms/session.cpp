@@ -1,0 +1,112 @@
+#include "forms/session.h"
+
+#include <algorithm>
+
+namespace forms {
+
+Session::Session(Platform& platform) : platform_(platform) {}
+
+bool Session::start(Form& form)
+{
+    form_ = &form;
+    form.attach(&platform_);
+    form.addObserver(this);
+    if (!deliver([&] {
+            platform_.createWindow(form);
+            for (WindowedControl* control : form.windowedControls())
+                control->setNative(control->createNative(platform_, *this));
+            if (form.onLoad)
+                form.onLoad();
+        }))
+        return false;
+    form.takeChangedAreas(platform_.twipsPerPixel()); // the first paint covers everything
+    shown_ = true;
+    return deliver([&] {
+        platform_.showWindow();
+        const auto order = form.tabOrder();
+        focus(order.empty() ? nullptr : order.front());
+    });
+}
+
+void Session::paint(const BitmapView& view, const PixelRect& area)
+{
+    if (!form_ || ended_)
+        return;
+    // Painting is no handler, but a failed allocation in it is reported as one.
+    deliver([&] {
+        Painter painter(view, area);
+        form_->paint(painter, platform_, platform_.twipsPerPixel());
+    });
+}
+
+void Session::scroll(ScrollBar& scrollBar, ScrollAction action, int position)
+{
+    deliver([&] { scrollBar.act(action, position); });
+    // The native control shows the value its label states, whatever it did.
+    if (!ended_ && scrollBar.native())
+        scrollBar.native()->sync();
+}
+
+void Session::click(Button& button)
+{
+    deliver([&] { button.click(); });
+}
+
+void Session::tab(bool backwards)
+{
+    if (!form_ || ended_)
+        return;
+    const auto order = form_->tabOrder();
+    if (order.empty())
+        return;
+    const auto current = std::find(order.begin(), order.end(), focused_);
+    const auto count = static_cast<std::ptrdiff_t>(order.size());
+    std::ptrdiff_t index;
+    if (current == order.end())
+        index = backwards ? count - 1 : 0; // nothing focused: the first, or the last
+    else
+        index = ((current - order.begin()) + (backwards ? count - 1 : 1)) % count;
+    focus(order[static_cast<std::size_t>(index)]);
+}
+
+void Session::windowActivated()
+{
+    if (!ended_ && shown_)
+        focus(focused_);
+}
+
+void Session::focus(WindowedControl* control)
+{
+    focused_ = control;
+    if (control && control->native())
+        control->native()->focus();
+}
+
+void Session::endProgram()
+{
+    ended_ = true;
+    platform_.endProcess(0);
+}
+
+void Session::report(const RuntimeError& error)
+{
+    ended_ = true;
+    platform_.showErrorReport(errorReportTitle(), errorReportText(error));
+    platform_.endProcess(1);
+}
+
+void Session::propertySet(const Control& control, Property property)
+{
+    if (property == Property::Caption || property == Property::BackColour)
+        platform_.announce(control, property);
+}
+
+void Session::invalidateChanges()
+{
+    if (!shown_ || !form_->hasChanges())
+        return;
+    for (const PixelRect& area : form_->takeChangedAreas(platform_.twipsPerPixel()))
+        platform_.invalidate(area);
+}
+
+} // namespace forms
