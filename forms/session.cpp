@@ -47,6 +47,17 @@ void Session::scroll(ScrollBar& scrollBar, ScrollAction action, int position)
         scrollBar.native()->sync();
 }
 
+void Session::wheel(ScrollBar& scrollBar, int delta)
+{
+    constexpr int notch = 120;
+    wheelRemainder_ += delta;
+    while (!ended_ && (wheelRemainder_ >= notch || wheelRemainder_ <= -notch)) {
+        const bool away = wheelRemainder_ > 0;
+        wheelRemainder_ -= away ? notch : -notch;
+        scroll(scrollBar, away ? ScrollAction::LineUp : ScrollAction::LineDown);
+    }
+}
+
 void Session::click(Button& button)
 {
     deliver([&] { button.click(); });

@@ -34,6 +34,10 @@ public:
 
     // The user's actions, each delivered as one notification.
     void scroll(ScrollBar& scrollBar, ScrollAction action, int position = 0);
+    // A turn of the mouse wheel over a scroll bar, in 1/120 of a notch,
+    // positive away from the user: every whole notch is one line step, up
+    // for a turn away, each a committed change as an arrow click is.
+    void wheel(ScrollBar& scrollBar, int delta);
     void click(Button& button);
 
     // Focus: the native focus moved to a control (a click, say); Tab or
@@ -78,6 +82,7 @@ private:
     bool ended_ = false;
     bool shown_ = false;
     WindowedControl* focused_ = nullptr;
+    int wheelRemainder_ = 0;
 };
 
 } // namespace forms
