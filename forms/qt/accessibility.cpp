@@ -4,7 +4,7 @@
 
 #include "forms/form.h"
 #include "forms/qt/form_window.h"
-#include "forms/qt/qt_host.h"
+#include "forms/units.h"
 
 namespace forms::qt {
 namespace {
@@ -48,7 +48,7 @@ QRect PaintedItemInterface::rect() const
 {
     if (!window_)
         return {};
-    const PixelRect box = pixelsOf(control_.bounds(), twipsPerLogicalPixel);
+    const PixelRect box = pixelsOf(control_.bounds(), units::twipsPerDesignedPixel);
     return {window_->mapToGlobal(QPoint(box.left, box.top)), QSize(box.width(), box.height())};
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
+#include <QBackingStore>
 #include <QBuffer>
 #include <QIcon>
 #include <QImageReader>
@@ -12,7 +12,7 @@
 
 #include "forms/qt/accessibility.h"
 #include "forms/qt/peers.h"
-#include "forms/qt/qt_host.h"
+#include "forms/units.h"
 
 namespace forms::qt {
 namespace {
@@ -31,37 +31,29 @@ QIcon iconOf(const Form& form)
     return icon;
 }
 
+// The backing store's pixels where they are a 32-bit image the Session can
+// paint into directly.
+QImage* directPixels(QBackingStore* store)
+{
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const auto format = image->format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
+}
+
 } // namespace
 
-FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host)
+FormWindow::FormWindow(const Form& form, Session& session) : form_(form), session_(session)
 {
     setWindowTitle(QString::fromStdString(form.caption()));
     setWindowIcon(iconOf(form));
-    form.addObserver(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    resize(static_cast<int>(std::lround(form.clientWidth() / twipsPerLogicalPixel)),
-           static_cast<int>(std::lround(form.clientHeight() / twipsPerLogicalPixel)));
-
-    std::map<const WindowedControl*, QWidget*> widgets;
-    for (WindowedControl* control : form.windowedControls()) {
-        if (auto* scrollBar = dynamic_cast<ScrollBar*>(control))
-            peers_.push_back(std::make_unique<ScrollBarPeer>(this, *scrollBar, host));
-        else if (auto* button = dynamic_cast<Button*>(control))
-            peers_.push_back(std::make_unique<ButtonPeer>(this, *button, host));
-        else
-            continue;
-        widgets[control] = peers_.back().get();
-    }
-    for (WindowedControl* control : form.tabOrder()) {
-        QWidget* widget = widgets.at(control);
-        if (!tabOrder_.empty())
-            setTabOrder(tabOrder_.back(), widget);
-        tabOrder_.push_back(widget);
-    }
+    resize(static_cast<int>(std::lround(form.clientWidth() / units::twipsPerDesignedPixel)),
+           static_cast<int>(std::lround(form.clientHeight() / units::twipsPerDesignedPixel)));
 }
-
-double FormWindow::twipsPerDevicePixel() const { return twipsPerLogicalPixel / devicePixelRatioF(); }
 
 FormWindow::~FormWindow()
 {
@@ -69,9 +61,37 @@ FormWindow::~FormWindow()
         QAccessible::deleteAccessibleInterface(id);
 }
 
-void FormWindow::propertySet(const Control& control, Property property)
+void FormWindow::showFirst()
 {
-    if (!QAccessible::isActive() || (property != Property::Caption && property != Property::BackColour))
+    // Load has made every element; the items are the labels and the named shapes.
+    const auto& stacking = form_.stackingOrder();
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
+        if (dynamic_cast<const Label*>(*it) || !(*it)->accessibleName().empty())
+            accessibleItems_.push_back(QAccessible::registerAccessibleInterface(new PaintedItemInterface(this, **it)));
+    show();
+    activateWindow();
+}
+
+int FormWindow::frameWidth() const
+{
+    if (!isVisible())
+        return -1;
+    const int frame = frameGeometry().width() - width();
+    return frame > 0 ? frame : -1;
+}
+
+void FormWindow::updateDevicePixels(const PixelRect& area)
+{
+    const double ratio = devicePixelRatioF();
+    const int left = static_cast<int>(std::floor(area.left / ratio));
+    const int top = static_cast<int>(std::floor(area.top / ratio));
+    update(left, top, static_cast<int>(std::ceil(area.right / ratio)) - left,
+           static_cast<int>(std::ceil(area.bottom / ratio)) - top);
+}
+
+void FormWindow::announce(const Control& control, Property property)
+{
+    if (!QAccessible::isActive())
         return;
     for (const QAccessible::Id id : accessibleItems_) {
         auto* item = static_cast<PaintedItemInterface*>(QAccessible::accessibleInterface(id));
@@ -83,68 +103,61 @@ void FormWindow::propertySet(const Control& control, Property property)
     }
 }
 
-void FormWindow::showFirst()
-{
-    // Load has made every element; the items are the labels and the named shapes.
-    const auto& stacking = form_.stackingOrder();
-    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
-        if (dynamic_cast<const Label*>(*it) || !(*it)->accessibleName().empty())
-            accessibleItems_.push_back(QAccessible::registerAccessibleInterface(new PaintedItemInterface(this, **it)));
-
-    show();
-    activateWindow();
-    rebuildBitmap();
-    if (!tabOrder_.empty())
-        tabOrder_.front()->setFocus(Qt::OtherFocusReason);
-}
-
-void FormWindow::presentChanges()
-{
-    if (!form_.hasChanges())
-        return;
-    for (const PixelRect& area : form_.paintChanged(bitmap_, host_, twipsPerDevicePixel()))
-        update(logicalRect(area));
-}
-
-QRect FormWindow::logicalRect(const PixelRect& area) const
-{
-    const double ratio = devicePixelRatioF();
-    const int left = static_cast<int>(std::floor(area.left / ratio));
-    const int top = static_cast<int>(std::floor(area.top / ratio));
-    return {left, top, static_cast<int>(std::ceil(area.right / ratio)) - left,
-            static_cast<int>(std::ceil(area.bottom / ratio)) - top};
-}
-
-void FormWindow::rebuildBitmap()
-{
-    const double ratio = devicePixelRatioF();
-    bitmap_ = Bitmap(std::max(1, static_cast<int>(std::ceil(width() * ratio))),
-                     std::max(1, static_cast<int>(std::ceil(height() * ratio))));
-    view_ = QImage(reinterpret_cast<const uchar*>(bitmap_.data()), bitmap_.width(), bitmap_.height(),
-                   bitmap_.width() * 4, QImage::Format_RGB32);
-    view_.setDevicePixelRatio(ratio);
-    form_.paintAll(bitmap_, host_, twipsPerDevicePixel());
-    update();
-}
-
-void FormWindow::resizeEvent(QResizeEvent*)
-{
-    if (isVisible())
-        rebuildBitmap();
-}
-
 void FormWindow::paintEvent(QPaintEvent* event)
 {
-    // The bitmap is at device resolution, like the backing store: each area
-    // is a plain copy.
+    const double ratio = devicePixelRatioF();
+    // Rendering into something else (a grab, say) goes through a strip too.
+    QImage* pixels = redirected(nullptr) || sharedPainter() ? nullptr : directPixels(backingStore());
+    for (const QRect& rect : event->region()) {
+        const PixelRect area{static_cast<int>(std::floor(rect.left() * ratio)),
+                             static_cast<int>(std::floor(rect.top() * ratio)),
+                             static_cast<int>(std::ceil((rect.right() + 1) * ratio)),
+                             static_cast<int>(std::ceil((rect.bottom() + 1) * ratio))};
+        if (pixels) {
+            const BitmapView view{reinterpret_cast<std::uint32_t*>(pixels->bits()), pixels->bytesPerLine() / 4,
+                                  {0, 0, pixels->width(), pixels->height()}};
+            session_.paint(view, area.intersected(view.rect));
+        } else {
+            paintThroughStrip(area);
+        }
+    }
+}
+
+void FormWindow::paintThroughStrip(const PixelRect& area)
+{
+    // A backing store that is not a plain image: paint a strip of rows at a
+    // time and copy it.
+    constexpr int stripRows = 64;
     QPainter painter(this);
     const double ratio = devicePixelRatioF();
-    for (const QRect& area : event->region()) {
-        const QRect source(static_cast<int>(std::floor(area.x() * ratio)), static_cast<int>(std::floor(area.y() * ratio)),
-                           static_cast<int>(std::ceil(area.width() * ratio)),
-                           static_cast<int>(std::ceil(area.height() * ratio)));
-        painter.drawImage(QPointF(area.topLeft()), view_, source);
+    QImage strip(area.width(), std::min(stripRows, area.height()), QImage::Format_RGB32);
+    strip.setDevicePixelRatio(ratio);
+    for (int top = area.top; top < area.bottom; top += stripRows) {
+        const PixelRect rows{area.left, top, area.right, std::min(area.bottom, top + stripRows)};
+        session_.paint({reinterpret_cast<std::uint32_t*>(strip.bits()), strip.bytesPerLine() / 4, rows}, rows);
+        painter.drawImage(QPointF(rows.left / ratio, rows.top / ratio), strip, QRect(0, 0, rows.width(), rows.height()));
     }
+}
+
+void FormWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow()) {
+        session_.windowActivated();
+        return;
+    }
+    // A press whose release will never come (the window lost the pointer's
+    // grab) must not stay pressed.
+    for (auto* peer : findChildren<ScrollBarPeer*>())
+        peer->cancelPress();
+}
+
+bool FormWindow::focusNextPrevChild(bool next)
+{
+    session_.tab(!next);
+    return true;
 }
 
 } // namespace forms::qt

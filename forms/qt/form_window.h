@@ -1,54 +1,45 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include <QAccessible>
-#include <QImage>
 #include <QWidget>
 
-#include "forms/form.h"
+#include "forms/session.h"
 
 namespace forms::qt {
 
-class QtHost;
-
-// The form's top-level window. It owns the bitmap that the form paints into,
-// at device resolution, and presents only the areas that changed; the native
-// peers of the windowed controls are its children.
-class FormWindow : public QWidget, public FormObserver {
+// The form's top-level window. It owns no pixels of its own: each paint event
+// has the Session paint the exposed areas straight into Qt's backing store.
+// The native controls are its children; Tab and activation go to the Session.
+class FormWindow : public QWidget {
 public:
-    FormWindow(Form& form, QtHost& host);
+    FormWindow(const Form& form, Session& session);
     ~FormWindow() override;
 
-    // Paints everything, shows the window and gives the focus to the first
-    // control in tab order.
+    // Shows the window and registers the painted items for assistive
+    // technology.
     void showFirst();
-    // Repaints the areas the last handler changed and schedules them.
-    void presentChanges();
+    // Schedules device pixels for repainting.
+    void updateDevicePixels(const PixelRect& area);
+    // The frame's left and right widths together in logical pixels, or -1
+    // while the window system has not reported them.
+    int frameWidth() const;
 
-    double twipsPerDevicePixel() const;
-    const Bitmap& bitmap() const { return bitmap_; }
     // The painted labels and shapes that assistive technology sees.
     const std::vector<QAccessible::Id>& accessibleItems() const { return accessibleItems_; }
-
-    // Announces changed captions and colours to assistive technology.
-    void propertySet(const Control& control, Property property) override;
+    void announce(const Control& control, Property property);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
-    void rebuildBitmap();
-    QRect logicalRect(const PixelRect& area) const;
+    void paintThroughStrip(const PixelRect& area);
 
-    Form& form_;
-    QtHost& host_;
-    std::vector<std::unique_ptr<QWidget>> peers_;
-    std::vector<QWidget*> tabOrder_;
-    Bitmap bitmap_;
-    QImage view_;
+    const Form& form_;
+    Session& session_;
     std::vector<QAccessible::Id> accessibleItems_;
 };
 

@@ -1,92 +1,160 @@
 #include "forms/qt/peers.h"
 
-#include <cmath>
-
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
+#include <QStyleOptionSlider>
 
-#include "forms/qt/qt_host.h"
+#include "forms/qt/qt_platform.h"
 
 namespace forms::qt {
 namespace {
 
-int logical(double twips) { return static_cast<int>(std::lround(twips / twipsPerLogicalPixel)); }
+QRect geometryOf(const Control& control, const Platform& platform)
+{
+    const PixelRect box = realisedGeometry(control.bounds(), platform.twipsPerControlUnit());
+    return {box.left, box.top, box.width(), box.height()};
+}
 
 QColor qtColour(Colour colour) { return QColor(redOf(colour), greenOf(colour), blueOf(colour)); }
 
-} // namespace
-
-QRect realisedGeometry(const Bounds& bounds)
+// A dotted rectangle in the text colour, as keyboard focus is shown.
+void drawFocusRectangle(QPainter& painter, const QRect& rect, const QColor& colour)
 {
-    const int left = logical(bounds.left);
-    const int top = logical(bounds.top);
-    return {left, top, logical(double{bounds.left} + bounds.width) - left,
-            logical(double{bounds.top} + bounds.height) - top};
+    painter.setPen(QPen(colour, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
 }
 
-ScrollBarPeer::ScrollBarPeer(QWidget* parent, ScrollBar& control, QtHost& host)
-    : QScrollBar(Qt::Horizontal, parent), control_(control)
+} // namespace
+
+ScrollBarPeer::ScrollBarPeer(QWidget* parent, ScrollBar& control, Session& session)
+    : QScrollBar(Qt::Horizontal, parent), control_(control), session_(session)
 {
     setObjectName(QStringLiteral("%1(%2)").arg(QString::fromStdString(control.name())).arg(control.index()));
     setAccessibleName(QString::fromStdString(control.accessibleName()));
     setTracking(false);
     setFocusPolicy(Qt::StrongFocus);
-    sync();
-    connect(this, &QScrollBar::valueChanged, this, [this, &host](int value) {
-        host.deliverNotification([this, value] { control_.commit(static_cast<std::int16_t>(value)); });
-    });
-    control.setPeer(this);
+    connect(this, &QScrollBar::valueChanged, this,
+            [this](int value) { session_.scroll(control_, ScrollAction::ThumbRelease, value); });
 }
 
 void ScrollBarPeer::sync()
 {
     const QSignalBlocker blocker(this);
-    setGeometry(realisedGeometry(control_.bounds()));
+    setGeometry(geometryOf(control_, session_.platform()));
     setRange(control_.min(), control_.max());
     setSingleStep(control_.smallChange());
     setPageStep(control_.largeChange());
     setValue(control_.value());
+    setSliderPosition(control_.value());
+}
+
+void ScrollBarPeer::cancelPress()
+{
+    if (!pressed_)
+        return;
+    if (isSliderDown()) {
+        const QSignalBlocker blocker(this);
+        setSliderPosition(control_.value());
+    }
+    // Qt ends its press on a release: the thumb is back, so no value changes.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), QPointF(-1, -1), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QScrollBar::mouseReleaseEvent(&release);
+    pressed_ = false;
+    update();
 }
 
 void ScrollBarPeer::keyPressEvent(QKeyEvent* event)
 {
     // Left and Up lower, Right and Down raise, whatever the layout direction.
-    SliderAction action = SliderNoAction;
+    ScrollAction action;
     switch (event->key()) {
     case Qt::Key_Left:
-    case Qt::Key_Up: action = SliderSingleStepSub; break;
+    case Qt::Key_Up: action = ScrollAction::LineUp; break;
     case Qt::Key_Right:
-    case Qt::Key_Down: action = SliderSingleStepAdd; break;
-    case Qt::Key_PageUp: action = SliderPageStepSub; break;
-    case Qt::Key_PageDown: action = SliderPageStepAdd; break;
-    case Qt::Key_Home: action = SliderToMinimum; break;
-    case Qt::Key_End: action = SliderToMaximum; break;
+    case Qt::Key_Down: action = ScrollAction::LineDown; break;
+    case Qt::Key_PageUp: action = ScrollAction::PageUp; break;
+    case Qt::Key_PageDown: action = ScrollAction::PageDown; break;
+    case Qt::Key_Home: action = ScrollAction::ToMinimum; break;
+    case Qt::Key_End: action = ScrollAction::ToMaximum; break;
     default: QScrollBar::keyPressEvent(event); return;
     }
-    triggerAction(action);
+    session_.scroll(control_, action);
     event->accept();
 }
 
-ButtonPeer::ButtonPeer(QWidget* parent, Button& control, QtHost& host) : QPushButton(parent), control_(control)
+void ScrollBarPeer::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    session_.wheel(control_, delta.y() != 0 ? delta.y() : delta.x());
+    event->accept();
+}
+
+void ScrollBarPeer::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton || pressed_;
+    QScrollBar::mousePressEvent(event);
+}
+
+void ScrollBarPeer::mouseMoveEvent(QMouseEvent* event)
+{
+    // A move without the button held: its release was lost.
+    if (pressed_ && !(event->buttons() & Qt::LeftButton)) {
+        cancelPress();
+        return;
+    }
+    QScrollBar::mouseMoveEvent(event);
+}
+
+void ScrollBarPeer::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressed_ = false;
+    QScrollBar::mouseReleaseEvent(event);
+}
+
+void ScrollBarPeer::hideEvent(QHideEvent* event)
+{
+    cancelPress();
+    QScrollBar::hideEvent(event);
+}
+
+void ScrollBarPeer::focusInEvent(QFocusEvent* event)
+{
+    session_.focusMoved(control_);
+    QScrollBar::focusInEvent(event);
+}
+
+void ScrollBarPeer::paintEvent(QPaintEvent* event)
+{
+    QScrollBar::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // Focus shows as a dotted rectangle inside the thumb.
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    QPainter painter(this);
+    drawFocusRectangle(painter, thumb.adjusted(2, 2, -2, -2), palette().color(QPalette::ButtonText));
+}
+
+ButtonPeer::ButtonPeer(QWidget* parent, Button& control, Session& session, QtPlatform& platform)
+    : QPushButton(parent), control_(control), session_(session), platform_(platform)
 {
     setObjectName(QString::fromStdString(control.name()));
     setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(false);
-    sync();
-    connect(this, &QPushButton::clicked, this,
-            [this, &host] { host.deliverNotification([this] { control_.click(); }); });
-    control.setPeer(this);
+    connect(this, &QPushButton::clicked, this, [this] { session_.click(control_); });
 }
 
 void ButtonPeer::sync()
 {
-    setGeometry(realisedGeometry(control_.bounds()));
+    setGeometry(geometryOf(control_, platform_));
     setText(QString::fromStdString(control_.caption()));
-    setFont(QtHost::qtFont(control_.font(), static_cast<int>(std::lround(control_.font().points * 4 / 3))));
+    setFont(platform_.font(textStyleOf(control_.font(), platform_.twipsPerControlUnit())));
 }
 
 void ButtonPeer::paintEvent(QPaintEvent*)
@@ -112,16 +180,12 @@ void ButtonPeer::paintEvent(QPaintEvent*)
         painter.drawLine(face.right() - 1, face.top() + 1, face.right() - 1, face.bottom() - 1);
     }
     const QRect textArea = pressed ? face.translated(1, 1) : face;
-    painter.setPen(palette().color(QPalette::ButtonText));
+    const QColor text = palette().color(QPalette::ButtonText);
+    painter.setPen(text);
     painter.setFont(font());
-    painter.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, text());
-    if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = face.adjusted(4, 4, -4, -4);
-        option.backgroundColor = qtColour(control_.backColour());
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-    }
+    painter.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, QPushButton::text());
+    if (hasFocus())
+        drawFocusRectangle(painter, face.adjusted(4, 4, -4, -4), text);
 }
 
 void ButtonPeer::keyPressEvent(QKeyEvent* event)
@@ -131,6 +195,12 @@ void ButtonPeer::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPushButton::keyPressEvent(event);
+}
+
+void ButtonPeer::focusInEvent(QFocusEvent* event)
+{
+    session_.focusMoved(control_);
+    QPushButton::focusInEvent(event);
 }
 
 } // namespace forms::qt

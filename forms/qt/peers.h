@@ -3,41 +3,60 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "forms/controls.h"
+#include "forms/session.h"
 
 namespace forms::qt {
 
-class QtHost;
+class QtPlatform;
 
-// Native geometry of a windowed control: its bounds in whole logical pixels.
-QRect realisedGeometry(const Bounds& bounds);
-
-// A horizontal scroll bar for a ScrollBar control. Tracking is off, so a
-// drag commits once, on release; every arrow, trough or key step commits.
-class ScrollBarPeer : public QScrollBar, public WindowedPeer {
+// A horizontal scroll bar for a ScrollBar control. Qt steps it natively over
+// the control's range with tracking off, so a drag commits once, on release,
+// and every arrow, trough or key step commits; each committed value goes to
+// the Session.
+class ScrollBarPeer : public QScrollBar, public NativeControl {
 public:
-    ScrollBarPeer(QWidget* parent, ScrollBar& control, QtHost& host);
+    ScrollBarPeer(QWidget* parent, ScrollBar& control, Session& session);
     void sync() override;
+    void focus() override { setFocus(Qt::OtherFocusReason); }
+
+    // Drops a press whose release will not come: a repeating arrow or trough
+    // stops, and a half-done drag is cancelled as Qt cancels one, with the
+    // thumb back at the value and no Change.
+    void cancelPress();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     ScrollBar& control_;
+    Session& session_;
+    bool pressed_ = false;
 };
 
-// A push button whose face is painted in the control's background colour.
-class ButtonPeer : public QPushButton, public WindowedPeer {
+// A push button whose face is painted in the control's background colour,
+// with a focus rectangle inside the face.
+class ButtonPeer : public QPushButton, public NativeControl {
 public:
-    ButtonPeer(QWidget* parent, Button& control, QtHost& host);
+    ButtonPeer(QWidget* parent, Button& control, Session& session, QtPlatform& platform);
     void sync() override;
+    void focus() override { setFocus(Qt::OtherFocusReason); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     Button& control_;
+    Session& session_;
+    QtPlatform& platform_;
 };
 
 } // namespace forms::qt

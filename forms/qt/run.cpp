@@ -5,7 +5,7 @@
 #include <QTranslator>
 
 #include "forms/qt/accessibility.h"
-#include "forms/qt/qt_host.h"
+#include "forms/qt/qt_platform.h"
 
 namespace forms {
 namespace qt {
@@ -35,9 +35,11 @@ int run(const FormFactory& makeForm)
     QApplication application(argumentCount, arguments);
     qt::configureApplication();
 
-    qt::QtHost host;
-    const auto form = makeForm(host);
-    if (!host.start(*form))
+    qt::QtPlatform platform;
+    Session session(platform);
+    platform.attach(session);
+    const auto form = makeForm(session);
+    if (!session.start(*form))
         return 1;
     return QApplication::exec();
 }

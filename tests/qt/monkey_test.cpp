@@ -13,6 +13,7 @@
 
 #include <QWheelEvent>
 
+#include "channels/channel.h"
 #include "channels/channel_update.h"
 #include "qt/shown_form.h"
 
@@ -128,22 +129,21 @@ protected:
             return value;
         }
         case 7: {
-            QWidget* window = host.window();
             if (pick(3) == 0) {
                 what = "resize to the designed size";
-                window->resize(518, 545);
+                window()->resize(518, 545);
             } else {
                 what = "resize";
-                window->resize(200 + pick(700), 200 + pick(700));
+                window()->resize(200 + pick(700), 200 + pick(700));
             }
             QCoreApplication::processEvents();
             return value;
         }
         case 8: {
             what = "minimise and restore";
-            host.window()->showMinimized();
+            window()->showMinimized();
             QCoreApplication::processEvents();
-            host.window()->showNormal();
+            window()->showNormal();
             QCoreApplication::processEvents();
             return value;
         }
@@ -153,7 +153,7 @@ protected:
                                      {386, 200}, {233, 260}, {233, 426}, {480, 520}, {20, 300}};
             const QPoint at = points[pick(10)];
             what = "click on the window at " + std::to_string(at.x()) + "," + std::to_string(at.y());
-            QTest::mouseClick(host.window(), Qt::LeftButton, {}, at);
+            QTest::mouseClick(window(), Qt::LeftButton, {}, at);
             return value;
         }
         }
@@ -171,14 +171,16 @@ protected:
             ASSERT_EQ(form.shpBox(i).backColour(), channels::channelColour(i, value)) << context;
             mix[i] = channels::channelColour(i, value);
         }
-        const forms::Bitmap& bitmap = host.window()->bitmap();
-        const double ratio = host.window()->devicePixelRatioF();
+        // What the window paints, rendered afresh.
+        const QImage picture = window()->grab().toImage();
+        const double ratio = window()->devicePixelRatioF();
         for (const Region& region : regions) {
             const int x = static_cast<int>(region.x / 15 * ratio), y = static_cast<int>(region.y / 15 * ratio);
-            if (x >= bitmap.width() || y >= bitmap.height())
+            if (x >= picture.width() || y >= picture.height())
                 continue;
+            const QColor colour = picture.pixelColor(x, y);
             const forms::Colour expected = (region.red ? mix[1] : 0) | (region.green ? mix[2] : 0) | (region.blue ? mix[3] : 0);
-            ASSERT_EQ(bitmap.colourAt(x, y), expected) << region.name << " " << context;
+            ASSERT_EQ(forms::rgb(colour.red(), colour.green(), colour.blue()), expected) << region.name << " " << context;
         }
     }
 

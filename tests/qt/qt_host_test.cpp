@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "channels/channel.h"
 #include "channels/channel_update.h"
 #include "qt/shown_form.h"
 
@@ -120,7 +121,7 @@ TEST_F(ShownForm, TabCyclesRedBlueGreenQuitAndBack)
 
 TEST_F(ShownForm, ClicksOnLabelsDiscsAndBackgroundDoNothing)
 {
-    QWidget* window = host.window();
+    QWidget* window = this->window();
     const QPoint points[] = {{3500 / 15, 400 / 15}, {1000 / 15, 950 / 15}, {3500 / 15, 3900 / 15}, {480, 520}};
     for (const QPoint& point : points)
         QTest::mouseClick(window, Qt::LeftButton, {}, point);
@@ -169,7 +170,7 @@ protected:
         QTimer::singleShot(200, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 reported = box->text();
-                windowShownDuringReport = host.window()->isVisible();
+                windowShownDuringReport = window()->isVisible();
                 box->accept();
             }
         });
@@ -185,7 +186,7 @@ TEST_F(FailingLoad, IsReportedBeforeTheWindowIsEverShown)
     EXPECT_EQ(exits, std::vector<int>{1});
     EXPECT_TRUE(reported.contains(QStringLiteral("302"))) << reported.toStdString();
     EXPECT_FALSE(windowShownDuringReport);
-    EXPECT_FALSE(host.window()->isVisible());
+    EXPECT_FALSE(window() && window()->isVisible());
 }
 
 TEST_F(ShownForm, EveryCaptionFitsOnOneLineOfItsLabel)
@@ -194,19 +195,19 @@ TEST_F(ShownForm, EveryCaptionFitsOnOneLineOfItsLabel)
         for (const std::int16_t value : {std::int16_t{0}, std::int16_t{188}, std::int16_t{255}}) {
             const auto caption = QString::fromStdString(channels::channelCaption(channel, value));
             const auto& label = form.lblColor(channel);
-            const QFontMetrics metrics(QtHost::qtFont(label.font(), 17));
+            const QFontMetrics metrics(platform.font(forms::textStyleOf(label.font(), 15)));
             EXPECT_LE(metrics.horizontalAdvance(caption), label.width() / 15) << caption.toStdString();
             EXPECT_LE(metrics.height(), label.height() / 15 + 3) << caption.toStdString();
         }
-    const QFontMetrics title(QtHost::qtFont(form.Label1.font(), 27));
+    const QFont titleFont = platform.font(forms::textStyleOf(form.Label1.font(), 15));
+    const QFontMetrics title(titleFont);
     EXPECT_LE(title.horizontalAdvance(QString::fromStdString(form.Label1.caption())), form.Label1.width() / 15);
-    EXPECT_TRUE(QFontInfo(QtHost::qtFont(form.Label1.font(), 27)).family().contains(QStringLiteral("IPA")))
-        << QFontInfo(QtHost::qtFont(form.Label1.font(), 27)).family().toStdString();
+    EXPECT_TRUE(QFontInfo(titleFont).family().contains(QStringLiteral("IPA"))) << QFontInfo(titleFont).family().toStdString();
 }
 
 TEST_F(ShownForm, WindowIsTheDesignedSizeAndResizingMovesNothing)
 {
-    QWidget* window = host.window();
+    QWidget* window = this->window();
     EXPECT_EQ(window->width(), 518);
     EXPECT_EQ(window->height(), 545);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("ホロテ２（加色混合）"));
@@ -223,8 +224,7 @@ TEST_F(ShownForm, ScreenshotShowsTheMixAndTheControlColours)
 {
     QImage image = screenshot();
     for (const Region& region : regions)
-        EXPECT_EQ(pixel(image, region.x, region.y), forms::rgb(region.red ? 255 : 0, region.green ? 255 : 0, region.blue ? 255 : 0))
-            << region.name;
+        EXPECT_EQ(pixel(image, region.x, region.y), region.mix(255, 255, 255)) << region.name;
     EXPECT_EQ(pixel(image, 820, 1080), 0x00C0FFFFu) << "channel label";
     EXPECT_EQ(pixel(image, 2100, 560), 0x00C0FFC0u) << "title label";
     EXPECT_EQ(pixel(image, 5940, 5700), 0x008080FFu) << "quit button";
@@ -233,13 +233,12 @@ TEST_F(ShownForm, ScreenshotShowsTheMixAndTheControlColours)
     click(green, QPoint(part(green, QStyle::SC_ScrollBarSlider).left() - 10, green->height() / 2));
     image = screenshot();
     for (const Region& region : regions)
-        EXPECT_EQ(pixel(image, region.x, region.y), forms::rgb(region.red ? 255 : 0, region.green ? 245 : 0, region.blue ? 255 : 0))
-            << region.name;
+        EXPECT_EQ(pixel(image, region.x, region.y), region.mix(255, 245, 255)) << region.name;
 }
 
 TEST_F(ShownForm, ScaleTwoKeepsDiscEdgesCrisp)
 {
-    const double ratio = host.window()->devicePixelRatioF();
+    const double ratio = window()->devicePixelRatioF();
     if (ratio != 2)
         GTEST_SKIP() << "runs with QT_SCALE_FACTOR=2";
     const QImage image = screenshot();
@@ -258,7 +257,7 @@ namespace {
 
 TEST_F(ShownForm, WindowCarriesBothSizesOfTheIcon)
 {
-    const auto sizes = host.window()->windowIcon().availableSizes();
+    const auto sizes = window()->windowIcon().availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
 }

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "forms/qt/qt_host.h"
+#include "forms/qt/qt_platform.h"
 
 int main(int argc, char** argv)
 {

@@ -12,43 +12,35 @@
 #include <QTest>
 
 #include "app/wiring.h"
+#include "fixtures/caption_log.h"
+#include "fixtures/regions.h"
 #include "forms/qt/form_window.h"
-#include "forms/qt/qt_host.h"
+#include "forms/qt/qt_platform.h"
 #include "window/form1.h"
 
-using forms::qt::QtHost;
-
-// Counts channel updates: each writes its label's caption once.
-struct UpdateLog : forms::FormObserver {
-    void propertySet(const forms::Control& control, forms::Property property) override
-    {
-        if (property == forms::Property::Caption && control.name() == "lblColor")
-            channels.push_back(control.index());
-    }
-    std::vector<int> channels;
-};
-
-// Form1 wired as the program wires it and shown on the Qt host; the process
-// end is recorded instead of carried out.
+// Form1 wired as the program wires it and shown on the Qt platform; the
+// process end is recorded instead of carried out.
 class ShownForm : public testing::Test {
 protected:
     void start()
     {
-        app::wire(form, host);
-        started = host.start(form);
+        platform.attach(session);
+        app::wire(form, session);
+        started = session.start(form);
         if (started) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
-            ASSERT_TRUE(QTest::qWaitForWindowActive(host.window()));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
             form.addObserver(&updates);
         }
     }
     void SetUp() override { start(); }
 
+    forms::qt::FormWindow* window() const { return platform.window(); }
     QScrollBar* slider(int index) const
     {
-        return host.window()->findChild<QScrollBar*>(QStringLiteral("hscrColor(%1)").arg(index));
+        return window()->findChild<QScrollBar*>(QStringLiteral("hscrColor(%1)").arg(index));
     }
-    QPushButton* quitButton() const { return host.window()->findChild<QPushButton*>(QStringLiteral("Command1")); }
+    QPushButton* quitButton() const { return window()->findChild<QPushButton*>(QStringLiteral("Command1")); }
 
     QRect part(QScrollBar* bar, QStyle::SubControl control) const
     {
@@ -77,35 +69,22 @@ protected:
     {
         QCoreApplication::processEvents();
         QTest::qWait(50);
-        QWidget* window = host.window();
-        QImage image = window->screen()->grabWindow(window->winId()).toImage();
+        QImage image = window()->screen()->grabWindow(window()->winId()).toImage();
         image.setDevicePixelRatio(1);
         return image;
     }
     forms::Colour pixel(const QImage& image, double twipsX, double twipsY) const
     {
-        const double ratio = host.window()->devicePixelRatioF();
+        const double ratio = window()->devicePixelRatioF();
         const QColor colour = image.pixelColor(static_cast<int>(twipsX / 15 * ratio), static_cast<int>(twipsY / 15 * ratio));
         return forms::rgb(colour.red(), colour.green(), colour.blue());
     }
 
     std::vector<int> exits;
-    QtHost host{[this](int status) { exits.push_back(status); }};
+    forms::qt::QtPlatform platform{[this](int status) { exits.push_back(status); }};
+    forms::Session session{platform};
     window::Form1 form;
-    UpdateLog updates;
+    CaptionLog updates;
     bool started = false;
 };
 
-
-// Sample points of the seven regions, in twips.
-struct Region {
-    const char* name;
-    double x, y;
-    bool red, green, blue;
-};
-inline const Region regions[] = {
-    {"red alone", 1200, 3000, true, false, false},   {"green alone", 5800, 3000, false, true, false},
-    {"blue alone", 3500, 6400, false, false, true},  {"red and green", 3500, 2000, true, true, false},
-    {"green and blue", 4700, 4700, false, true, true}, {"red and blue", 2300, 4700, true, false, true},
-    {"all three", 3500, 3900, true, true, true},     {"outside", 6500, 7800, false, false, false},
-};

@@ -1,0 +1,148 @@
+#include "forms/qt/qt_platform.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPalette>
+
+#include "forms/qt/form_window.h"
+#include "forms/qt/peers.h"
+#include "forms/units.h"
+
+namespace forms::qt {
+namespace {
+
+std::string styleKey(const TextStyle& style)
+{
+    return style.face + '|' + std::to_string(style.pixelHeight) + '|' + std::to_string(style.weight) + '|' +
+           std::to_string((style.italic ? 1 : 0) | (style.underline ? 2 : 0) | (style.strikeout ? 4 : 0));
+}
+
+} // namespace
+
+void QtPlatform::endProcessNow(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+QtPlatform::QtPlatform(ProcessEnd endProcess) : endProcess_(std::move(endProcess)) {}
+
+QtPlatform::~QtPlatform() = default;
+
+void QtPlatform::createWindow(const Form& form) { window_ = std::make_unique<FormWindow>(form, *session_); }
+
+double QtPlatform::twipsPerPixel() const { return twipsPerControlUnit() / window_->devicePixelRatioF(); }
+
+double QtPlatform::twipsPerControlUnit() const { return units::twipsPerDesignedPixel; }
+
+std::optional<float> QtPlatform::outerWidth() const
+{
+    const int frame = window_->frameWidth();
+    if (frame < 0)
+        return std::nullopt;
+    return static_cast<float>((window_->width() + frame) * twipsPerControlUnit());
+}
+
+void QtPlatform::showWindow() { window_->showFirst(); }
+
+void QtPlatform::invalidate(const PixelRect& area) { window_->updateDevicePixels(area); }
+
+Colour QtPlatform::systemColour(int index) const
+{
+    // The window-text colour is the one the program uses; others fall back to
+    // the window colour.
+    const QPalette palette = QApplication::palette();
+    const QColor colour =
+        palette.color(index == systemColourIndex(windowTextColour) ? QPalette::WindowText : QPalette::Window);
+    return rgb(colour.red(), colour.green(), colour.blue());
+}
+
+QFont QtPlatform::font(const TextStyle& style)
+{
+    auto family = families_.find(style.face);
+    if (family == families_.end()) {
+        QString found;
+        for (const QString& candidate : {QString::fromStdString(style.face), QStringLiteral("MS PGothic"),
+                                         QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                                         QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")})
+            if (QFontDatabase::hasFamily(candidate)) {
+                found = candidate;
+                break;
+            }
+        family = families_.emplace(style.face, found).first;
+    }
+    QFont font;
+    if (family->second.isEmpty())
+        font.setStyleHint(QFont::SansSerif);
+    else
+        font.setFamily(family->second);
+    font.setPixelSize(style.pixelHeight);
+    font.setWeight(static_cast<QFont::Weight>(style.weight));
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    font.setStrikeOut(style.strikeout);
+    return font;
+}
+
+const QStaticText& QtPlatform::laidOut(const std::string& text, const TextStyle& style)
+{
+    const std::string key = styleKey(style);
+    auto found = texts_.find({key, text});
+    if (found == texts_.end()) {
+        auto qfont = fonts_.find(key);
+        if (qfont == fonts_.end())
+            qfont = fonts_.emplace(key, font(style)).first;
+        QStaticText layout(QString::fromStdString(text));
+        layout.setTextFormat(Qt::PlainText);
+        layout.setPerformanceHint(QStaticText::AggressiveCaching);
+        layout.prepare(QTransform(), qfont->second);
+        found = texts_.emplace(std::make_pair(key, text), std::move(layout)).first;
+    }
+    return found->second;
+}
+
+int QtPlatform::measureText(const std::string& text, const TextStyle& style)
+{
+    return static_cast<int>(std::ceil(laidOut(text, style).size().width()));
+}
+
+void QtPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
+                          const TextStyle& style, Colour colour)
+{
+    const QStaticText& layout = laidOut(text, style);
+    // A painter on the clipped part of the view only.
+    QImage part(reinterpret_cast<uchar*>(view.at(clip.left, clip.top)), clip.width(), clip.height(),
+                static_cast<qsizetype>(view.stride * 4), QImage::Format_RGB32);
+    QPainter painter(&part);
+    painter.setFont(fonts_.at(styleKey(style)));
+    painter.setPen(QColor(redOf(colour), greenOf(colour), blueOf(colour)));
+    painter.drawStaticText(QPointF(x - clip.left, y - clip.top), layout);
+}
+
+std::unique_ptr<NativeControl> QtPlatform::createScrollBar(ScrollBar& control, Session& session)
+{
+    return std::make_unique<ScrollBarPeer>(window_.get(), control, session);
+}
+
+std::unique_ptr<NativeControl> QtPlatform::createButton(Button& control, Session& session)
+{
+    return std::make_unique<ButtonPeer>(window_.get(), control, session, *this);
+}
+
+void QtPlatform::announce(const Control& control, Property property) { window_->announce(control, property); }
+
+void QtPlatform::showErrorReport(const std::string& title, const std::string& text)
+{
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(text),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace forms::qt

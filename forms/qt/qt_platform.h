@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <QFont>
+#include <QStaticText>
+
+#include "forms/platform.h"
+#include "forms/session.h"
+
+namespace forms::qt {
+
+class FormWindow;
+
+// Hosts a form on Qt Widgets: a top-level window that the Session paints
+// straight into Qt's backing store, native scroll bars and a button, text
+// through Qt's text engine and a message box for the error report.
+class QtPlatform : public Platform {
+public:
+    // Ends the process with a status; the default ends it at once, without
+    // unwinding or handling any further event.
+    using ProcessEnd = std::function<void(int status)>;
+    static void endProcessNow(int status);
+
+    explicit QtPlatform(ProcessEnd endProcess = endProcessNow);
+    ~QtPlatform() override;
+
+    // The Session that this platform's window reports to.
+    void attach(Session& session) { session_ = &session; }
+    FormWindow* window() const { return window_.get(); }
+
+    // The Qt font for a text style: the first installed face of the
+    // Japanese gothics that stand in for the requested one, resolved once.
+    QFont font(const TextStyle& style);
+
+    void createWindow(const Form& form) override;
+    double twipsPerPixel() const override;
+    double twipsPerControlUnit() const override;
+    std::optional<float> outerWidth() const override;
+    void showWindow() override;
+    void invalidate(const PixelRect& area) override;
+    Colour systemColour(int index) const override;
+    int measureText(const std::string& text, const TextStyle& style) override;
+    void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
+                  const TextStyle& style, Colour colour) override;
+    std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control, Session& session) override;
+    std::unique_ptr<NativeControl> createButton(Button& control, Session& session) override;
+    void announce(const Control& control, Property property) override;
+    void showErrorReport(const std::string& title, const std::string& text) override;
+    void endProcess(int status) override { endProcess_(status); }
+
+private:
+    // A line of text laid out once; captions repeat as a slider moves.
+    const QStaticText& laidOut(const std::string& text, const TextStyle& style);
+
+    ProcessEnd endProcess_;
+    Session* session_ = nullptr;
+    std::unique_ptr<FormWindow> window_;
+    std::map<std::string, QString> families_;
+    std::map<std::string, QFont> fonts_; // by style key
+    std::map<std::pair<std::string, std::string>, QStaticText> texts_;
+};
+
+// Application-wide settings: the program's name and desktop file, the Fusion
+// style, the Japanese locale and Qt's Japanese texts where installed.
+void configureApplication();
+
+} // namespace forms::qt
