@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include "core/started_form.h"
+#include "fixtures/caption_log.h"
+
+namespace {
+
+struct Step {
+    const char* name;
+    forms::ScrollAction action;
+    int position;
+    std::int16_t from, expected;
+};
+
+void PrintTo(const Step& row, std::ostream* out) { *out << row.name; }
+
+class ScrollActions : public testing::TestWithParam<Step> {};
+
+// The scroll bar's own stepping after start-up: small change 1, large change
+// 10, range 0 to 255, kept within it.
+TEST_P(ScrollActions, StepClampAndRaiseChangeOnlyWhenTheValueMoves)
+{
+    const auto& row = GetParam();
+    StartedForm started;
+    auto& slider = started.form.hscrColor(2);
+    slider.setValue(row.from);
+    CaptionLog log;
+    started.form.addObserver(&log);
+    started.session.scroll(slider, row.action, row.position);
+    EXPECT_EQ(slider.value(), row.expected);
+    EXPECT_EQ(started.form.intColor(2), row.expected);
+    EXPECT_EQ(log.channels, row.expected == row.from ? std::vector<int>{} : std::vector<int>{2});
+}
+
+using forms::ScrollAction;
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ScrollActions,
+    testing::Values(Step{"line_up", ScrollAction::LineUp, 0, 100, 99},
+                    Step{"line_down", ScrollAction::LineDown, 0, 100, 101},
+                    Step{"line_up_at_the_minimum", ScrollAction::LineUp, 0, 0, 0},
+                    Step{"line_down_at_the_maximum", ScrollAction::LineDown, 0, 255, 255},
+                    Step{"page_up", ScrollAction::PageUp, 0, 255, 245},
+                    Step{"page_up_stops_at_the_minimum", ScrollAction::PageUp, 0, 5, 0},
+                    Step{"page_down_stops_at_the_maximum", ScrollAction::PageDown, 0, 250, 255},
+                    Step{"to_minimum", ScrollAction::ToMinimum, 0, 100, 0},
+                    Step{"to_maximum", ScrollAction::ToMaximum, 0, 100, 255},
+                    Step{"thumb_release", ScrollAction::ThumbRelease, 100, 255, 100},
+                    Step{"thumb_release_beyond_the_range", ScrollAction::ThumbRelease, 400, 10, 255}),
+    [](const auto& instance) { return instance.param.name; });
+
+TEST(Session, AWheelNotchIsOneLineStepAndPartsOfANotchAddUp)
+{
+    StartedForm started;
+    auto& red = started.form.hscrColor(1);
+    CaptionLog log;
+    started.form.addObserver(&log);
+    started.session.wheel(red, 2 * 120); // away from the user: two steps down in value
+    EXPECT_EQ(red.value(), 253);
+    EXPECT_EQ(log.channels, (std::vector<int>{1, 1}));
+    started.session.wheel(red, -60);
+    started.session.wheel(red, -60);
+    EXPECT_EQ(red.value(), 254);
+}
+
+TEST(Session, TabCyclesTheTabOrderAndNothingFocusedStartsAtAnEnd)
+{
+    StartedForm started;
+    auto& form = started.form;
+    EXPECT_EQ(started.platform.focused, &form.hscrColor(1)) << "the first in tab order when shown";
+    const forms::WindowedControl* forward[] = {&form.hscrColor(3), &form.hscrColor(2), &form.Command1,
+                                               &form.hscrColor(1)};
+    for (const auto* expected : forward) {
+        started.session.tab(false);
+        EXPECT_EQ(started.platform.focused, expected) << expected->name();
+    }
+    started.session.tab(true);
+    EXPECT_EQ(started.platform.focused, &form.Command1);
+
+    // A click elsewhere moved the focus to no control of the tab order.
+    StartedForm unfocused;
+    unfocused.session.focusMoved(unfocused.form.Command1);
+    unfocused.form.Command1.setTabIndex(-1);
+    unfocused.session.tab(true);
+    EXPECT_EQ(unfocused.platform.focused, &unfocused.form.hscrColor(2)) << "Shift+Tab: the last";
+    unfocused.session.focusMoved(unfocused.form.Command1);
+    unfocused.session.tab(false);
+    EXPECT_EQ(unfocused.platform.focused, &unfocused.form.hscrColor(1)) << "Tab: the first";
+}
+
+TEST(Session, ActivationGivesTheFocusBackToTheControlThatHadIt)
+{
+    StartedForm started;
+    started.session.tab(false); // the blue slider
+    started.platform.focused = nullptr; // the window system took the focus away
+    started.session.windowActivated();
+    EXPECT_EQ(started.platform.focused, &started.form.hscrColor(3));
+}
+
+TEST(Session, AFailedAllocationInAHandlerIsReportedAsARuntimeError)
+{
+    StartedForm started;
+    started.form.hscrColor(1).onChange = [](const std::int16_t&) { throw std::bad_alloc(); };
+    started.commit(started.form.hscrColor(1), 3);
+    EXPECT_TRUE(started.session.ended());
+    EXPECT_EQ(started.platform.exits(), std::vector<int>{1});
+    ASSERT_EQ(started.platform.reports().size(), 1u);
+    EXPECT_NE(started.platform.reports()[0].find(
+                  std::to_string(forms::RuntimeError(forms::ErrorKind::OutOfMemory).number())),
+              std::string::npos);
+}
+
+TEST(Session, OverlappingChangedAreasArePaintedOnceAsTheirUnion)
+{
+    StartedForm started;
+    auto& form = started.form;
+    // One handler changes two overlapping discs and a label apart from them.
+    started.session.deliver([&] {
+        form.shpBox(1).setBackColour(0x00000011);
+        form.shpBox(2).setBackColour(0x00001100);
+        form.lblColor(1).setCaption("x");
+    });
+    const auto areas = started.present();
+    const auto union12 = forms::coveringPixels(form.shpBox(1).bounds(), 15)
+                             .united(forms::coveringPixels(form.shpBox(2).bounds(), 15));
+    ASSERT_EQ(areas.size(), 2u) << "the merged discs and the red label";
+    EXPECT_TRUE(areas[0] == union12 || areas[1] == union12);
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        for (std::size_t j = i + 1; j < areas.size(); ++j)
+            EXPECT_FALSE(areas[i].intersects(areas[j]));
+}
+
+TEST(Controls, EverySetterNotifiesAndOnlyAChangeRepaints)
+{
+    StartedForm started;
+    auto& label = started.form.lblColor(1);
+    CaptionLog log;
+    started.form.addObserver(&log);
+    label.setCaption(label.caption());
+    label.setForeColour(label.foreColour());
+    EXPECT_FALSE(started.form.hasChanges());
+    EXPECT_EQ(log.channels, std::vector<int>{1}) << "the unchanged caption was still written";
+    label.setForeColour(0x00123456);
+    EXPECT_TRUE(started.form.hasChanges()) << "a changed text colour repaints";
+}
+
+TEST(Controls, TheStackingOrderMustNameEveryPaintedControlOnce)
+{
+    StartedForm started(forms::Form::designedFrameWidth, false);
+    auto order = started.form.stackingOrder();
+    order.pop_back();
+    EXPECT_THROW(started.form.setStackingOrder(order), forms::RuntimeError);
+    order.push_back(order.front());
+    EXPECT_THROW(started.form.setStackingOrder(order), forms::RuntimeError);
+}
+
+} // namespace
