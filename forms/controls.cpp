@@ -15,6 +15,21 @@ TextStyle textStyleOf(const Font& font, double twipsPerPixel)
             font.strikeout};
 }
 
+TextStyle fittedTextStyle(const Font& font, double twipsPerPixel, int width, const std::vector<std::string>& texts,
+                          Platform& platform)
+{
+    TextStyle style = textStyleOf(font, twipsPerPixel);
+    const auto fits = [&] {
+        for (const std::string& text : texts)
+            if (platform.measureText(text, style) > width - 2)
+                return false;
+        return true;
+    };
+    while (style.pixelHeight > 1 && !fits())
+        --style.pixelHeight;
+    return style;
+}
+
 Control::Control(Form& form, std::string name, std::int16_t index, const Bounds& bounds)
     : form_(form), name_(std::move(name)), index_(index), bounds_(bounds)
 {
@@ -66,7 +81,14 @@ void Label::paint(const PaintContext& context) const
     const PixelRect textClip = box.intersected(context.painter.clip());
     if (caption_.empty() || textClip.empty())
         return;
-    const TextStyle style = textStyleOf(font_, context.twipsPerPixel);
+    const TextStyle designed = textStyleOf(font_, context.twipsPerPixel);
+    const std::string fittedCaption = fitTexts_.empty() ? caption_ : std::string{};
+    if (!(fitted_.designed == designed) || fitted_.boxWidth != box.width() || fitted_.caption != fittedCaption)
+        fitted_ = {designed, box.width(), fittedCaption,
+                   fittedTextStyle(font_, context.twipsPerPixel, box.width(),
+                                   fitTexts_.empty() ? std::vector<std::string>{caption_} : fitTexts_,
+                                   context.platform)};
+    const TextStyle& style = fitted_.style;
     if (measured_.text != caption_ || !(measured_.style == style))
         measured_ = {caption_, style, context.platform.measureText(caption_, style)};
     // One line, centred between the box's edges, from its top edge.
@@ -194,6 +216,11 @@ void Button::click()
 {
     if (onClick)
         onClick();
+}
+
+TextStyle Button::captionStyle(Platform& platform, double twipsPerUnit, int faceWidth) const
+{
+    return fittedTextStyle(font_, twipsPerUnit, faceWidth, {caption_}, platform);
 }
 
 std::unique_ptr<NativeControl> Button::createNative(Platform& platform, Session& session)

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forms/colour.h"
 #include "forms/errors.h"
@@ -50,6 +51,14 @@ struct TextStyle {
 
 // The font at the density of twipsPerPixel.
 TextStyle textStyleOf(const Font& font, double twipsPerPixel);
+
+class Platform;
+
+// The font at that density, made smaller where the platform's face is wider
+// than the one the window was designed with, until every one of texts fits
+// within width pixels with one pixel free at each side.
+TextStyle fittedTextStyle(const Font& font, double twipsPerPixel, int width, const std::vector<std::string>& texts,
+                          Platform& platform);
 
 // Which setting a program wrote; reported to the form's observers.
 enum class Property { Bounds, Caption, BackColour, ForeColour, Font, Style, DrawMode, Visible, Range, Value, TabIndex };
@@ -148,11 +157,21 @@ public:
     void setForeColour(Colour colour) { assign(foreColour_, colour, Property::ForeColour); }
     const Font& font() const { return font_; }
     void setFont(const Font& font) { assign(font_, font, Property::Font); }
+    // Every caption the label will show, which its font must fit; by default
+    // the caption it has.
+    void setFitTexts(std::vector<std::string> texts) { assign(fitTexts_, texts, Property::Font); }
 
     void paint(const PaintContext& context) const override;
 
 private:
-    // The caption's width as last measured, kept while text and style stay.
+    // The fitted style and the caption's width as last computed, kept while
+    // what they depend on stays.
+    struct Fitted {
+        TextStyle designed;
+        int boxWidth = 0;
+        std::string caption; // when fitting the caption itself
+        TextStyle style;
+    };
     struct Measured {
         std::string text;
         TextStyle style;
@@ -163,6 +182,8 @@ private:
     Colour backColour_ = 0x00FFFFFF;
     Colour foreColour_ = windowTextColour;
     Font font_;
+    std::vector<std::string> fitTexts_;
+    mutable Fitted fitted_;
     mutable Measured measured_;
 };
 
@@ -293,6 +314,8 @@ public:
     void setBackColour(Colour colour) { assign(backColour_, colour, Property::BackColour); }
     const Font& font() const { return font_; }
     void setFont(const Font& font) { assign(font_, font, Property::Font); }
+    // The caption's font as the platform draws it on a face of width units.
+    TextStyle captionStyle(Platform& platform, double twipsPerUnit, int faceWidth) const;
 
     // A click (mouse, or keyboard while focused).
     void click();

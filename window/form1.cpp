@@ -83,6 +83,11 @@ Form1::Form1()
     backing.setVisible(false);
 
     for (std::int16_t i = 1; i <= 3; ++i) {
+        // The font of a channel label fits every caption its channel can show.
+        std::vector<std::string> captions;
+        for (std::int16_t value = 0; value <= 255; ++value)
+            captions.push_back(channels::channelCaption(i, value));
+        lblColor(i).setFitTexts(std::move(captions));
         hscrColor(i).setAccessibleName(channels::channelName(i));
         shpBox(i).setAccessibleName(channels::channelName(i) + "の円");
     }

@@ -49,15 +49,19 @@ Colour NullPlatform::systemColour(int index) const
     return index == systemColourIndex(windowTextColour) ? rgb(0, 0, 0) : rgb(0xC0, 0xC0, 0xC0);
 }
 
-// One pixel per byte of the text.
-int NullPlatform::measureText(const std::string& text, const TextStyle&) { return static_cast<int>(text.size()); }
+// A tenth of the pixel height per byte of the text, so that a smaller font
+// measures narrower.
+int NullPlatform::measureText(const std::string& text, const TextStyle& style)
+{
+    return static_cast<int>(text.size()) * style.pixelHeight / 10;
+}
 
 void NullPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
-                            const TextStyle&, Colour colour)
+                            const TextStyle& style, Colour colour)
 {
-    // A line of one pixel per byte, one row below the top.
-    captions_.push_back({text, x, y, colour});
-    Painter(view, clip).fillRect({x, y + 1, x + static_cast<int>(text.size()), y + 2}, colour);
+    // A line as wide as the text measures, one row below the top.
+    captions_.push_back({text, x, y, style.pixelHeight, colour});
+    Painter(view, clip).fillRect({x, y + 1, x + measureText(text, style), y + 2}, colour);
 }
 
 std::unique_ptr<NativeControl> NullPlatform::createScrollBar(ScrollBar& control, Session&)

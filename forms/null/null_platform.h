@@ -16,7 +16,7 @@ class NullPlatform : public Platform {
 public:
     struct Caption {
         std::string text;
-        int left, top;
+        int left, top, pixelHeight;
         Colour colour;
     };
     struct NullControl : NativeControl {

@@ -154,7 +154,9 @@ void ButtonPeer::sync()
 {
     setGeometry(geometryOf(control_, platform_));
     setText(QString::fromStdString(control_.caption()));
-    setFont(platform_.font(textStyleOf(control_.font(), platform_.twipsPerControlUnit())));
+    // The caption keeps clear of the edges and the focus rectangle.
+    constexpr int faceMargin = 5;
+    setFont(platform_.font(control_.captionStyle(platform_, platform_.twipsPerControlUnit(), width() - 2 * faceMargin)));
 }
 
 void ButtonPeer::paintEvent(QPaintEvent*)

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
@@ -96,21 +97,27 @@ const QStaticText& QtPlatform::laidOut(const std::string& text, const TextStyle&
     const std::string key = styleKey(style);
     auto found = texts_.find({key, text});
     if (found == texts_.end()) {
-        auto qfont = fonts_.find(key);
-        if (qfont == fonts_.end())
-            qfont = fonts_.emplace(key, font(style)).first;
         QStaticText layout(QString::fromStdString(text));
         layout.setTextFormat(Qt::PlainText);
         layout.setPerformanceHint(QStaticText::AggressiveCaching);
-        layout.prepare(QTransform(), qfont->second);
+        layout.prepare(QTransform(), qtFont(style));
         found = texts_.emplace(std::make_pair(key, text), std::move(layout)).first;
     }
     return found->second;
 }
 
+const QFont& QtPlatform::qtFont(const TextStyle& style)
+{
+    const std::string key = styleKey(style);
+    auto found = fonts_.find(key);
+    if (found == fonts_.end())
+        found = fonts_.emplace(key, font(style)).first;
+    return found->second;
+}
+
 int QtPlatform::measureText(const std::string& text, const TextStyle& style)
 {
-    return static_cast<int>(std::ceil(laidOut(text, style).size().width()));
+    return static_cast<int>(std::ceil(QFontMetricsF(qtFont(style)).horizontalAdvance(QString::fromStdString(text))));
 }
 
 void QtPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
@@ -121,7 +128,7 @@ void QtPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, 
     QImage part(reinterpret_cast<uchar*>(view.at(clip.left, clip.top)), clip.width(), clip.height(),
                 static_cast<qsizetype>(view.stride * 4), QImage::Format_RGB32);
     QPainter painter(&part);
-    painter.setFont(fonts_.at(styleKey(style)));
+    painter.setFont(qtFont(style));
     painter.setPen(QColor(redOf(colour), greenOf(colour), blueOf(colour)));
     painter.drawStaticText(QPointF(x - clip.left, y - clip.top), layout);
 }

@@ -54,6 +54,7 @@ public:
     void endProcess(int status) override { endProcess_(status); }
 
 private:
+    const QFont& qtFont(const TextStyle& style);
     // A line of text laid out once; captions repeat as a slider moves.
     const QStaticText& laidOut(const std::string& text, const TextStyle& style);
 

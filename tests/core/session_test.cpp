@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 
 #include "core/started_form.h"
@@ -153,6 +154,27 @@ TEST(Controls, TheStackingOrderMustNameEveryPaintedControlOnce)
     EXPECT_THROW(started.form.setStackingOrder(order), forms::RuntimeError);
     order.push_back(order.front());
     EXPECT_THROW(started.form.setStackingOrder(order), forms::RuntimeError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Controls, ALabelsFontShrinksUntilEveryCaptionItWillShowFits)
+{
+    StartedForm started;
+    const auto lastRedCaption = [&] {
+        const auto& drawn = started.platform.captionsDrawn();
+        return *std::find_if(drawn.rbegin(), drawn.rend(), [](const auto& c) { return c.text[0] == "赤"[0] && c.text[1] == "赤"[1]; });
+    };
+    EXPECT_EQ(lastRedCaption().pixelHeight, 17) << "12.75 points fit as designed";
+    // The null platform measures a tenth of the height per byte: the widest
+    // caption, 17 bytes, fits 25 - 2 pixels at 14 pixels high, not at 15.
+    started.form.lblColor(1).setWidth(375);
+    started.session.deliver([] {});
+    started.present();
+    EXPECT_EQ(lastRedCaption().pixelHeight, 14);
+    EXPECT_EQ(lastRedCaption().text, "赤(Red)= 255[FF]");
 }
 
 } // namespace

@@ -189,20 +189,30 @@ TEST_F(FailingLoad, IsReportedBeforeTheWindowIsEverShown)
     EXPECT_FALSE(window() && window()->isVisible());
 }
 
-TEST_F(ShownForm, EveryCaptionFitsOnOneLineOfItsLabel)
+// Whatever face stands in, no caption touches the left or right column of its
+// label: every one of them is the label's background from top to bottom.
+TEST_F(ShownForm, EveryCaptionStaysInsideItsLabelWithAPixelFree)
 {
+    const auto expectClearEdges = [this](const forms::Label& label, const std::string& context) {
+        const forms::PixelRect box = forms::pixelsOf(label.bounds(), 15);
+        const QImage picture = window()->grab(QRect(box.left, box.top, box.width(), box.height())).toImage();
+        const QColor background(forms::redOf(label.backColour()), forms::greenOf(label.backColour()),
+                                forms::blueOf(label.backColour()));
+        const int ratio = static_cast<int>(window()->devicePixelRatioF());
+        for (const int x : {0, picture.width() - ratio})
+            for (int y = 0; y < picture.height(); ++y)
+                ASSERT_EQ(picture.pixelColor(x, y), background) << context << " at " << x << "," << y;
+    };
     for (std::int16_t channel = 1; channel <= 3; ++channel)
-        for (const std::int16_t value : {std::int16_t{0}, std::int16_t{188}, std::int16_t{255}}) {
-            const auto caption = QString::fromStdString(channels::channelCaption(channel, value));
-            const auto& label = form.lblColor(channel);
-            const QFontMetrics metrics(platform.font(forms::textStyleOf(label.font(), 15)));
-            EXPECT_LE(metrics.horizontalAdvance(caption), label.width() / 15) << caption.toStdString();
-            EXPECT_LE(metrics.height(), label.height() / 15 + 3) << caption.toStdString();
+        for (int value = 0; value <= 255; ++value) {
+            session.scroll(form.hscrColor(channel), forms::ScrollAction::ThumbRelease, value);
+            expectClearEdges(form.lblColor(channel), form.lblColor(channel).caption());
+            if (HasFatalFailure())
+                return;
         }
-    const QFont titleFont = platform.font(forms::textStyleOf(form.Label1.font(), 15));
-    const QFontMetrics title(titleFont);
-    EXPECT_LE(title.horizontalAdvance(QString::fromStdString(form.Label1.caption())), form.Label1.width() / 15);
-    EXPECT_TRUE(QFontInfo(titleFont).family().contains(QStringLiteral("IPA"))) << QFontInfo(titleFont).family().toStdString();
+    expectClearEdges(form.Label1, "the title");
+    const QPushButton* quit = quitButton();
+    EXPECT_LE(QFontMetrics(quit->font()).horizontalAdvance(quit->text()), quit->width() - 10) << "the button";
 }
 
 TEST_F(ShownForm, WindowIsTheDesignedSizeAndResizingMovesNothing)
