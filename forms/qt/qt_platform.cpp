@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -29,6 +33,10 @@ std::string styleKey(const TextStyle& style)
 
 void QtPlatform::endProcessNow(int status)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The immediate end skips the leak check at exit: run it here.
+    __lsan_do_leak_check();
+#endif
     std::fflush(nullptr);
     std::_Exit(status);
 }
