@@ -122,9 +122,10 @@ void Shape::setDrawMode(std::int16_t mode)
 
 Circle Shape::circle(double twipsPerPixel) const
 {
-    const double diameter = std::min(double{width()}, double{height()}) / twipsPerPixel;
-    return {(double{left()} + width() / 2.0) / twipsPerPixel, (double{top()} + height() / 2.0) / twipsPerPixel,
-            diameter / 2};
+    // Inscribed in the box of whole pixels the bounds cover, so that the
+    // disc is symmetric in it.
+    const PixelRect box = pixelsOf(bounds(), twipsPerPixel);
+    return {(box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0, std::min(box.width(), box.height()) / 2.0};
 }
 
 void Shape::paint(const PaintContext& context) const

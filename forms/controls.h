@@ -213,7 +213,7 @@ public:
     // 1 to 16; anything else raises InvalidPropertyValue.
     void setDrawMode(std::int16_t mode);
 
-    // The inscribed circle at the given scale.
+    // The inscribed circle at the given scale, in device pixels.
     Circle circle(double twipsPerPixel) const;
     void paint(const PaintContext& context) const override;
 

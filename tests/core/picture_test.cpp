@@ -134,3 +134,45 @@ TEST(Picture, ResizingLeavesTheGainedAreaBlack)
 }
 
 } // namespace
+
+namespace {
+
+// Each disc is symmetric in its box of pixels: its top and bottom rows, and
+// its left and right columns, are equally long within a pixel.
+class DiscSymmetry : public testing::TestWithParam<double> {};
+
+TEST_P(DiscSymmetry, TopAndBottomRowsLeftAndRightColumnsMatch)
+{
+    const double twipsPerPixel = GetParam();
+    StartedForm started;
+    for (std::int16_t i = 1; i <= 3; ++i) {
+        const auto& disc = started.form.shpBox(i);
+        const forms::PixelRect box = forms::pixelsOf(disc.bounds(), twipsPerPixel);
+        forms::Bitmap bitmap(box.right + 1, box.bottom + 1);
+        forms::Painter painter(bitmap.view(), bitmap.rect());
+        painter.fillCircle(disc.circle(twipsPerPixel), 0x00FFFFFF, forms::DrawMode::CopyPen);
+        const auto lit = [&](int x, int y) { return bitmap.colourAt(x, y) != 0; };
+        const auto rowLength = [&](int y) {
+            int n = 0;
+            for (int x = box.left; x < box.right; ++x)
+                n += lit(x, y);
+            return n;
+        };
+        const auto columnLength = [&](int x) {
+            int n = 0;
+            for (int y = box.top; y < box.bottom; ++y)
+                n += lit(x, y);
+            return n;
+        };
+        EXPECT_GT(rowLength(box.top), 0) << i;
+        EXPECT_NEAR(rowLength(box.top), rowLength(box.bottom - 1), 1) << "disc " << i;
+        EXPECT_NEAR(columnLength(box.left), columnLength(box.right - 1), 1) << "disc " << i;
+        for (int x = 0; x < bitmap.width(); ++x)
+            EXPECT_FALSE(lit(x, box.top - 1) || lit(x, box.bottom)) << "disc " << i << " leaves its box";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DiscSymmetry, testing::Values(15.0, 7.5),
+                         [](const auto& instance) { return instance.param == 15.0 ? "one" : "two"; });
+
+} // namespace
