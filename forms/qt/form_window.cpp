@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include "forms/qt/accessibility.h"
+#include "forms/qt/frame_extents.h"
 #include "forms/qt/peers.h"
 #include "forms/units.h"
 
@@ -72,12 +73,17 @@ void FormWindow::showFirst()
     activateWindow();
 }
 
-int FormWindow::frameWidth() const
+int FormWindow::frameWidth()
 {
-    if (!isVisible())
-        return -1;
-    const int frame = frameGeometry().width() - width();
-    return frame > 0 ? frame : -1;
+    if (isVisible()) {
+        const int frame = frameGeometry().width() - width();
+        return frame > 0 ? frame : -1;
+    }
+    // Not mapped yet: the window manager has not framed the window, but can
+    // say what frame it will give it.
+    if (!requestedFrame_)
+        requestedFrame_ = requestedFrameWidth(*this).value_or(-1);
+    return *requestedFrame_ < 0 ? -1 : static_cast<int>(std::lround(*requestedFrame_ / devicePixelRatioF()));
 }
 
 void FormWindow::updateDevicePixels(const PixelRect& area)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QAccessible>
@@ -24,7 +25,7 @@ public:
     void updateDevicePixels(const PixelRect& area);
     // The frame's left and right widths together in logical pixels, or -1
     // while the window system has not reported them.
-    int frameWidth() const;
+    int frameWidth();
 
     // The painted labels and shapes that assistive technology sees.
     const std::vector<QAccessible::Id>& accessibleItems() const { return accessibleItems_; }
@@ -40,6 +41,7 @@ private:
 
     const Form& form_;
     Session& session_;
+    std::optional<int> requestedFrame_; // device pixels, -1 for none
     std::vector<QAccessible::Id> accessibleItems_;
 };
 

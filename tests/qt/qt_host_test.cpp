@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QMessageBox>
@@ -213,6 +215,19 @@ TEST_F(ShownForm, EveryCaptionStaysInsideItsLabelWithAPixelFree)
     expectClearEdges(form.Label1, "the title");
     const QPushButton* quit = quitButton();
     EXPECT_LE(QFontMetrics(quit->font()).horizontalAdvance(quit->text()), quit->width() - 10) << "the button";
+}
+
+// The title is centred on the window's outer width: the frame the window
+// manager reported before the window was shown, or the designed frame of 4
+// pixels a side where there is none.
+TEST_F(ShownForm, TitleIsCentredOnTheOuterWidth)
+{
+    const int frame = window()->frameGeometry().width() - window()->width();
+    const float outer = frame > 0 ? static_cast<float>((518 + frame) * 15) : 7890;
+    EXPECT_EQ(form.Label1.left(), (outer - 3855) / 2) << "frame " << frame;
+    if (std::getenv("HOROTE2_EXPECT_WINDOW_MANAGER")) {
+        EXPECT_GT(frame, 0);
+    }
 }
 
 TEST_F(ShownForm, WindowIsTheDesignedSizeAndResizingMovesNothing)

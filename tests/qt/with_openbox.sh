@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs a command under the openbox window manager on the current display.
+set -euo pipefail
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null || true' EXIT
+# The window manager is up once it names its check window on the root.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+"$@"
