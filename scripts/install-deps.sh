@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ googletest libgtest-dev
     qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic libx11-dev
-    xvfb xauth xdotool imagemagick valgrind
+    xvfb xauth xdotool x11-utils imagemagick valgrind
     dbus at-spi2-core python3-pyatspi
     libbenchmark-dev libxdamage-dev
     desktop-file-utils appstream dpkg-dev file
