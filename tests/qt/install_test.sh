@@ -12,15 +12,30 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 entry_key() { sed -n "s/^$1=//p" "$work/prefix/share/applications/$app_id.desktop"; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for file in bin/horote2 share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
-            share/icons/hicolor/16x16/apps/$app_id.png share/icons/hicolor/32x32/apps/$app_id.png; do
+for file in bin/horote2 share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml; do
     [[ -f $work/prefix/$file ]] || fail "$file not installed"
 done
 desktop-file-validate "$work/prefix/share/applications/$app_id.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$work/prefix/share/metainfo/$app_id.metainfo.xml" >/dev/null || fail "metainfo"
 [[ $(entry_key StartupNotify) == true ]] || fail "the desktop entry does not ask for startup notification"
 grep -q 'release version="1.00"' "$work/prefix/share/metainfo/$app_id.metainfo.xml" || fail "release 1.00"
-[[ $(identify -format '%wx%h' "$work/prefix/share/icons/hicolor/16x16/apps/$app_id.png") == 16x16 ]] || fail "16 px icon"
+grep -q '<project_license>MIT</project_license>' "$work/prefix/share/metainfo/$app_id.metainfo.xml" || fail "licence"
+
+# Each theme icon is the 16 or the 32 px art repeated whole pixels (centred
+# when the size is no multiple), and compressed: under a quarter of its raw RGBA size.
+icon() { echo "$work/prefix/share/icons/hicolor/$1x$1/apps/$app_id.png"; }
+for size_art_scale in 16:16:1 24:16:1 32:32:1 48:16:3 64:32:2 128:32:4 256:32:8; do
+    IFS=: read -r size art scale <<<"$size_art_scale"
+    [[ -f $(icon "$size") ]] || fail "no $size px icon"
+    [[ $(identify -format '%wx%h' "$(icon "$size")") == "${size}x$size" ]] || fail "$size px icon has the wrong size"
+    (($(stat -c %s "$(icon "$size")") < size * size)) || fail "$size px icon is not compressed"
+    convert "$(icon "$art")" -filter point -resize "$((scale * 100))%" -background none -gravity center \
+        -extent "${size}x$size" "$work/expected.png"
+    [[ $(compare -metric AE "$(icon "$size")" "$work/expected.png" null: 2>&1) == 0 ]] || fail "$size px icon is not the art scaled $scale times"
+done
+appstreamcli compose --no-net --prefix=/ --origin=horote2 --result-root="$work/catalog" "$work/prefix" >"$work/compose.log" ||
+    { cat "$work/compose.log" >&2; fail "appstreamcli compose"; }
+zgrep -q "<id>$app_id</id>" "$work"/catalog/share/swcatalog/xml/horote2.xml.gz || fail "the catalog lacks $app_id"
 echo "ok: install tree"
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
