@@ -41,7 +41,7 @@ echo "ok: install tree"
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6gui6 fonts-ipafont-gothic; do
+for needed in libqt6widgets6 libqt6gui6 fonts-ipafont-gothic qt6-translations-l10n; do
     [[ $depends == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
 done
 [[ $(dpkg-deb -f "$deb" Version) == 1.00 ]] || fail "package version"
