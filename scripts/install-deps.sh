@@ -8,7 +8,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick valgrind
     dbus at-spi2-core python3-pyatspi
     libbenchmark-dev libxdamage-dev
-    libpng-dev desktop-file-utils appstream appstream-compose dpkg-dev file
+    libpng-dev desktop-file-utils appstream appstream-compose dpkg-dev file lintian
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
 )
 

@@ -46,6 +46,16 @@ for needed in libqt6widgets6 libqt6gui6 fonts-ipafont-gothic qt6-translations-l1
 done
 [[ $(dpkg-deb -f "$deb" Version) == 1.00 ]] || fail "package version"
 dpkg-deb -x "$deb" "$work/root"
+if grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt"; then
+    lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian"
+    binary=$work/root/usr/bin/horote2
+    [[ $(readelf -lW "$binary") == *GNU_RELRO* ]] || fail "relocations are not read-only"
+    [[ $(readelf -dW "$binary") =~ FLAGS[^$'\n']*BIND_NOW ]] || fail "symbols are not bound at start"
+    [[ $(readelf --dyn-syms -W "$binary") == *__stack_chk_fail* ]] || fail "no stack protector"
+    # The program calls no libc function that fortification would check, so
+    # only its compile commands can show it.
+    [[ $(ninja -C "$build" -t commands horote2) == *-D_FORTIFY_SOURCE=2* ]] || fail "not compiled with _FORTIFY_SOURCE=2"
+fi
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(<"$work/display")
