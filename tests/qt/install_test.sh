@@ -38,8 +38,11 @@ appstreamcli compose --no-net --prefix=/ --origin=horote2 --result-root="$work/c
 zgrep -q "<id>$app_id</id>" "$work"/catalog/share/swcatalog/xml/horote2.xml.gz || fail "the catalog lacks $app_id"
 echo "ok: install tree"
 
-(cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
-deb=$(ls "$work"/package/*.deb)
+# As the README runs it, from another folder: the package lands in the build folder.
+rm -f "$build"/*.deb
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" >/dev/null)
+[[ -z $(find "$work" -maxdepth 1 \( -name '*.deb' -o -name _CPack_Packages \)) ]] || fail "cpack wrote into the folder it ran in"
+deb=$(ls "$build"/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6gui6 fonts-ipafont-gothic qt6-translations-l10n; do
     [[ $depends == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
