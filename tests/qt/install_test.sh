@@ -70,4 +70,31 @@ window_class=$(xprop -id "${window%%$'\n'*}" WM_CLASS | sed -n 's/.*", "\(.*\)"$
 [[ $window_class == "$(entry_key StartupWMClass)" ]] || fail "window class '$window_class' is not the entry's StartupWMClass"
 kill "$pid"
 echo "ok: package"
-echo "2 passed, 0 failed"
+
+# install-deps.sh against stand-ins that report nothing installed and an apt-get
+# whose first call finds the lists locked by another package manager.
+fake=$work/fake
+mkdir "$fake"
+printf '#!/bin/sh\nexit 1\n' >"$fake/dpkg-query"
+printf '#!/bin/sh\n' >"$fake/sleep"
+printf '#!/bin/sh\nexec "$@"\n' >"$fake/sudo"
+cat >"$fake/apt-get" <<'END'
+#!/bin/bash
+echo "$*" >>"${0%/*}/calls"
+[[ -e ${0%/*}/calls_before ]] && exit 0
+touch "${0%/*}/calls_before"
+echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 1 (apt-get)"
+exit 100
+END
+chmod +x "$fake"/*
+for set_needed_unneeded in "run:qt6-base-dev xvfb:wine valgrind lintian" "test:wine valgrind lintian:"; do
+    IFS=: read -r set needed unneeded <<<"$set_needed_unneeded"
+    rm -f "$fake/calls" "$fake/calls_before"
+    PATH=$fake:$PATH bash "$(dirname "$0")/../../scripts/install-deps.sh" "$set" >/dev/null || fail "install-deps.sh $set"
+    [[ $(grep -c ' update$' "$fake/calls") == 2 ]] || fail "install-deps.sh $set did not wait for the lists' lock"
+    install=" $(grep ' install ' "$fake/calls") "
+    for package in $needed; do [[ $install == *" $package "* ]] || fail "install-deps.sh $set skips $package"; done
+    for package in $unneeded; do [[ $install != *" $package "* ]] || fail "install-deps.sh $set installs $package"; done
+done
+echo "ok: install-deps.sh"
+echo "3 passed, 0 failed"
