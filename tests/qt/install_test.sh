@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a Linux desktop
-# expects of it; then builds the .deb, checks its dependencies and starts the
-# program from the package's files on an X server of its own.
+# expects of it; then builds the .deb, checks its dependencies (and, for a
+# Release build, lintian and the binary's hardening) and starts the program
+# from the package's files on an X server of its own; last, install-deps.sh
+# against stand-in package tools.
 set -euo pipefail
 
 build=$(realpath "$1")
@@ -61,6 +63,7 @@ if grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt"; then
 fi
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "Xvfb did not start"
 export DISPLAY=:$(<"$work/display")
 "$work/root/usr/bin/horote2" >/dev/null 2>&1 &
 pid=$!
