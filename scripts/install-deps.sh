@@ -1,25 +1,57 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages horote2 needs, when missing.
+#   install-deps.sh run    what building the program and opening it need
+#   install-deps.sh [test] that and what every test, the Windows build, the
+#                          package checks and the benchmarks need
 set -euo pipefail
 
+# The default preset builds the tests as well, so building needs their
+# libraries; Xvfb and the screenshot tools open the program without a display.
 packages=(
-    cmake ninja-build g++ googletest libgtest-dev
-    qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic libx11-dev
-    xvfb xauth xdotool imagemagick valgrind
-    dbus at-spi2-core python3-pyatspi
-    libbenchmark-dev libxdamage-dev
-    desktop-file-utils appstream dpkg-dev file
-    g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
+    cmake ninja-build g++ qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic libpng-dev
+    googletest libgtest-dev libx11-dev
+    xvfb xauth xdotool imagemagick
 )
+case ${1:-test} in
+run) ;;
+test)
+    packages+=(
+        x11-utils valgrind dbus at-spi2-core python3-pyatspi
+        libbenchmark-dev libxdamage-dev
+        desktop-file-utils appstream appstream-compose dpkg-dev file lintian
+        g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
+    )
+    ;;
+*)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$package")
 done
-if ((${#missing[@]})); then
-    echo "installing: ${missing[*]}"
-    sudo_if_needed=()
-    [[ $(id -u) == 0 ]] || sudo_if_needed=(sudo)
-    "${sudo_if_needed[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo_if_needed[@]}" apt-get install -y -q "${missing[@]}"
-fi
+((${#missing[@]})) || exit 0
+
+sudo_if_needed=()
+[[ $(id -u) == 0 ]] || sudo_if_needed=(sudo)
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+# apt-get waiting up to 15 minutes for another package manager to finish: it
+# waits for dpkg's lock itself, but gives up at once on the lock of the package
+# lists, so that one is waited for here.
+apt_get() {
+    for _ in $(seq 90); do
+        "${sudo_if_needed[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -q "$@" 2>&1 |
+            tee "$log" && return 0
+        grep -q '^E: Could not get lock' "$log" || return 1
+        sleep 10
+    done
+    return 1
+}
+
+echo "installing: ${missing[*]}"
+apt_get update
+apt_get install -y "${missing[@]}"
