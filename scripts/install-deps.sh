@@ -9,14 +9,14 @@ set -euo pipefail
 # libraries; Xvfb and the screenshot tools open the program without a display.
 packages=(
     cmake ninja-build g++ qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic libpng-dev
-    googletest libgtest-dev libx11-dev
+    googletest libgtest-dev libx11-dev libxcb1-dev pkg-config
     xvfb xauth xdotool imagemagick
 )
 case ${1:-test} in
 run) ;;
 test)
     packages+=(
-        x11-utils valgrind dbus at-spi2-core python3-pyatspi
+        x11-utils openbox valgrind dbus at-spi2-core python3-pyatspi
         libbenchmark-dev libxdamage-dev
         desktop-file-utils appstream appstream-compose dpkg-dev file lintian
         g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
