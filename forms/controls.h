@@ -255,11 +255,17 @@ public:
     void setNative(std::unique_ptr<NativeControl> native);
     NativeControl* native() const { return native_.get(); }
 
+    // The label that says what the control is and shows its state, for
+    // assistive technology.
+    const Label* label() const { return label_; }
+    void setLabel(const Label* label) { label_ = label; }
+
 protected:
     void changed(const Bounds& before) override;
 
 private:
     std::unique_ptr<NativeControl> native_;
+    const Label* label_ = nullptr;
 };
 
 // What the user did to a scroll bar. Up lowers the value, down raises it, as

@@ -89,6 +89,7 @@ Form1::Form1()
             captions.push_back(channels::channelCaption(i, value));
         lblColor(i).setFitTexts(std::move(captions));
         hscrColor(i).setAccessibleName(channels::channelName(i));
+        hscrColor(i).setLabel(&lblColor(i));
         shpBox(i).setAccessibleName(channels::channelName(i) + "の円");
     }
 

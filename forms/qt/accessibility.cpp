@@ -1,9 +1,12 @@
 #include "forms/qt/accessibility.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 
 #include "forms/form.h"
 #include "forms/qt/form_window.h"
+#include "forms/qt/peers.h"
 #include "forms/units.h"
 
 namespace forms::qt {
@@ -13,8 +16,12 @@ QAccessibleInterface* formWindowFactory(const QString&, QObject* object)
 {
     if (auto* window = dynamic_cast<FormWindow*>(object))
         return new FormWindowInterface(window);
+    if (auto* scrollBar = dynamic_cast<ScrollBarPeer*>(object))
+        return new ScrollBarInterface(scrollBar);
     return nullptr;
 }
+
+using Relations = QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>;
 
 } // namespace
 
@@ -65,32 +72,100 @@ QAccessible::State PaintedItemInterface::state() const
     return state;
 }
 
+Relations PaintedItemInterface::relations(QAccessible::Relation match) const
+{
+    // Each pair says what the other object is to this one: here, labelled.
+    Relations found;
+    if (!window_ || !(match & QAccessible::Labelled))
+        return found;
+    for (auto* scrollBar : window_->findChildren<ScrollBarPeer*>())
+        if (scrollBar->control().label() == &control_)
+            found.append({QAccessible::queryAccessibleInterface(scrollBar), QAccessible::Labelled});
+    return found;
+}
+
+ScrollBarInterface::ScrollBarInterface(ScrollBarPeer* scrollBar) : QAccessibleWidget(scrollBar, QAccessible::ScrollBar)
+{
+}
+
+ScrollBarPeer* ScrollBarInterface::scrollBar() const { return static_cast<ScrollBarPeer*>(widget()); }
+
+QString ScrollBarInterface::text(QAccessible::Text type) const
+{
+    const Label* label = scrollBar()->control().label();
+    if (label && (type == QAccessible::Value || type == QAccessible::Description))
+        return QString::fromStdString(label->caption());
+    return QAccessibleWidget::text(type);
+}
+
+Relations ScrollBarInterface::relations(QAccessible::Relation match) const
+{
+    Relations found = QAccessibleWidget::relations(match);
+    auto* window = dynamic_cast<FormWindow*>(scrollBar()->window());
+    const Label* label = scrollBar()->control().label();
+    if (window && label && (match & QAccessible::Label))
+        if (QAccessibleInterface* item = window->accessibleItem(*label))
+            found.append({item, QAccessible::Label});
+    return found;
+}
+
+void* ScrollBarInterface::interface_cast(QAccessible::InterfaceType type)
+{
+    return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
+                                               : QAccessibleWidget::interface_cast(type);
+}
+
+QVariant ScrollBarInterface::currentValue() const { return scrollBar()->value(); }
+void ScrollBarInterface::setCurrentValue(const QVariant& value) { scrollBar()->setValue(value.toInt()); }
+QVariant ScrollBarInterface::maximumValue() const { return scrollBar()->maximum(); }
+QVariant ScrollBarInterface::minimumValue() const { return scrollBar()->minimum(); }
+QVariant ScrollBarInterface::minimumStepSize() const { return scrollBar()->singleStep(); }
+
 FormWindowInterface::FormWindowInterface(FormWindow* window) : QAccessibleWidget(window, QAccessible::Window) {}
 
 FormWindow* FormWindowInterface::formWindow() const { return static_cast<FormWindow*>(widget()); }
 
-int FormWindowInterface::childCount() const
+QList<QAccessibleInterface*> FormWindowInterface::readingOrder() const
 {
-    return QAccessibleWidget::childCount() + static_cast<int>(formWindow()->accessibleItems().size());
+    FormWindow* window = formWindow();
+    QList<QAccessibleInterface*> order;
+    const auto add = [&order](QAccessibleInterface* item) {
+        if (item && !order.contains(item))
+            order.append(item);
+    };
+    const auto& items = window->accessibleItems();
+    const auto widgets = window->tabOrderWidgets();
+    const auto labelsAControl = [&widgets](const PaintedControl& control) {
+        return std::any_of(widgets.begin(), widgets.end(), [&control](QWidget* widget) {
+            auto* scrollBar = dynamic_cast<ScrollBarPeer*>(widget);
+            return scrollBar && scrollBar->control().label() == &control;
+        });
+    };
+    // Labels of their own first (the title), then the controls.
+    for (const QAccessible::Id id : items) {
+        auto* item = static_cast<PaintedItemInterface*>(QAccessible::accessibleInterface(id));
+        if (item->role() == QAccessible::StaticText && !labelsAControl(item->control()))
+            add(item);
+    }
+    for (QWidget* widget : widgets) {
+        if (auto* scrollBar = dynamic_cast<ScrollBarPeer*>(widget); scrollBar && scrollBar->control().label())
+            add(window->accessibleItem(*scrollBar->control().label()));
+        add(QAccessible::queryAccessibleInterface(widget));
+    }
+    for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
+        add(QAccessibleWidget::child(i));
+    for (const QAccessible::Id id : items)
+        add(QAccessible::accessibleInterface(id));
+    return order;
 }
 
-QAccessibleInterface* FormWindowInterface::child(int index) const
-{
-    const int native = QAccessibleWidget::childCount();
-    if (index < native)
-        return QAccessibleWidget::child(index);
-    const auto& items = formWindow()->accessibleItems();
-    const auto item = static_cast<std::size_t>(index - native);
-    return item < items.size() ? QAccessible::accessibleInterface(items[item]) : nullptr;
-}
+int FormWindowInterface::childCount() const { return static_cast<int>(readingOrder().size()); }
+
+QAccessibleInterface* FormWindowInterface::child(int index) const { return readingOrder().value(index); }
 
 int FormWindowInterface::indexOfChild(const QAccessibleInterface* child) const
 {
-    const auto& items = formWindow()->accessibleItems();
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (QAccessible::accessibleInterface(items[i]) == child)
-            return QAccessibleWidget::childCount() + static_cast<int>(i);
-    return QAccessibleWidget::indexOfChild(child);
+    return static_cast<int>(readingOrder().indexOf(const_cast<QAccessibleInterface*>(child)));
 }
 
 } // namespace forms::qt

@@ -2,6 +2,7 @@
 
 #include <QAccessibleInterface>
 #include <QAccessibleWidget>
+#include <QList>
 #include <QPointer>
 
 #include "forms/controls.h"
@@ -9,6 +10,7 @@
 namespace forms::qt {
 
 class FormWindow;
+class ScrollBarPeer;
 
 // Lets assistive technology see the labels and shapes that the form window
 // paints itself: each is a child of the window's accessible interface.
@@ -33,6 +35,7 @@ public:
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override;
 
     const PaintedControl& control() const { return control_; }
 
@@ -41,7 +44,29 @@ private:
     const PaintedControl& control_;
 };
 
-// The window with its native controls and its painted items as children.
+// A scroll bar, labelled by its channel label, whose caption is its value
+// text and its description.
+class ScrollBarInterface : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ScrollBarInterface(ScrollBarPeer* scrollBar);
+
+    QString text(QAccessible::Text type) const override;
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+    QVariant currentValue() const override;
+    void setCurrentValue(const QVariant& value) override;
+    QVariant maximumValue() const override;
+    QVariant minimumValue() const override;
+    QVariant minimumStepSize() const override;
+
+private:
+    ScrollBarPeer* scrollBar() const;
+};
+
+// The window with its native controls and its painted items as children, in
+// reading order: the title, then each control of the tab order right after
+// its label, then the discs.
 class FormWindowInterface : public QAccessibleWidget {
 public:
     explicit FormWindowInterface(FormWindow* window);
@@ -51,6 +76,7 @@ public:
 
 private:
     FormWindow* formWindow() const;
+    QList<QAccessibleInterface*> readingOrder() const;
 };
 
 } // namespace forms::qt

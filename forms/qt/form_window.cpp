@@ -95,18 +95,42 @@ void FormWindow::updateDevicePixels(const PixelRect& area)
            static_cast<int>(std::ceil(area.bottom / ratio)) - top);
 }
 
+QAccessibleInterface* FormWindow::accessibleItem(const Control& control) const
+{
+    for (const QAccessible::Id id : accessibleItems_) {
+        auto* item = static_cast<PaintedItemInterface*>(QAccessible::accessibleInterface(id));
+        if (&item->control() == &control)
+            return item;
+    }
+    return nullptr;
+}
+
+std::vector<QWidget*> FormWindow::tabOrderWidgets() const
+{
+    std::vector<QWidget*> widgets;
+    for (const WindowedControl* control : form_.tabOrder())
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (controlOf(child) == control)
+                widgets.push_back(child);
+    return widgets;
+}
+
 void FormWindow::announce(const Control& control, Property property)
 {
     if (!QAccessible::isActive())
         return;
-    for (const QAccessible::Id id : accessibleItems_) {
-        auto* item = static_cast<PaintedItemInterface*>(QAccessible::accessibleInterface(id));
-        if (&item->control() == &control) {
-            QAccessibleEvent event(item, property == Property::Caption ? QAccessible::NameChanged
-                                                                       : QAccessible::DescriptionChanged);
-            QAccessible::updateAccessibility(&event);
-        }
+    if (QAccessibleInterface* item = accessibleItem(control)) {
+        QAccessibleEvent event(item, property == Property::Caption ? QAccessible::NameChanged
+                                                                   : QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
     }
+    // A new caption is the new value text of the scroll bar it labels.
+    if (property == Property::Caption)
+        for (auto* scrollBar : findChildren<ScrollBarPeer*>())
+            if (scrollBar->control().label() == &control) {
+                QAccessibleEvent event(scrollBar, QAccessible::DescriptionChanged);
+                QAccessible::updateAccessibility(&event);
+            }
 }
 
 void FormWindow::paintEvent(QPaintEvent* event)

@@ -27,8 +27,12 @@ public:
     // while the window system has not reported them.
     int frameWidth();
 
-    // The painted labels and shapes that assistive technology sees.
+    // The painted labels and shapes that assistive technology sees, and the
+    // one of a control.
     const std::vector<QAccessible::Id>& accessibleItems() const { return accessibleItems_; }
+    QAccessibleInterface* accessibleItem(const Control& control) const;
+    // The native controls in the form's tab order.
+    std::vector<QWidget*> tabOrderWidgets() const;
     void announce(const Control& control, Property property);
 
 protected:

@@ -205,4 +205,13 @@ void ButtonPeer::focusInEvent(QFocusEvent* event)
     QPushButton::focusInEvent(event);
 }
 
+const WindowedControl* controlOf(const QWidget* widget)
+{
+    if (const auto* scrollBar = dynamic_cast<const ScrollBarPeer*>(widget))
+        return &scrollBar->control();
+    if (const auto* button = dynamic_cast<const ButtonPeer*>(widget))
+        return &button->control();
+    return nullptr;
+}
+
 } // namespace forms::qt

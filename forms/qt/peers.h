@@ -18,6 +18,7 @@ public:
     ScrollBarPeer(QWidget* parent, ScrollBar& control, Session& session);
     void sync() override;
     void focus() override { setFocus(Qt::OtherFocusReason); }
+    const ScrollBar& control() const { return control_; }
 
     // Drops a press whose release will not come: a repeating arrow or trough
     // stops, and a half-done drag is cancelled as Qt cancels one, with the
@@ -47,6 +48,7 @@ public:
     ButtonPeer(QWidget* parent, Button& control, Session& session, QtPlatform& platform);
     void sync() override;
     void focus() override { setFocus(Qt::OtherFocusReason); }
+    const Button& control() const { return control_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,5 +60,8 @@ private:
     Session& session_;
     QtPlatform& platform_;
 };
+
+// The control a native widget stands for, if it stands for one.
+const WindowedControl* controlOf(const QWidget* widget);
 
 } // namespace forms::qt

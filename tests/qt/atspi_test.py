@@ -83,12 +83,31 @@ try:
     button = by_name.get("終 了")
     check(button is not None and button.getRole() == pyatspi.ROLE_PUSH_BUTTON, "quit button")
 
+    def related(node, relation_type):
+        return [relation.getTarget(i) for relation in node.getRelationSet()
+                if relation.getRelationType() == relation_type for i in range(relation.getNTargets())]
+
+    for name, caption in [("赤(Red)", "赤(Red)= 255[FF]"), ("緑(Green)", "緑(Green)= 255[FF]"),
+                          ("青(Blue)", "青(Blue)= 255[FF]")]:
+        slider, label = by_name.get(name), by_name.get(caption)
+        check(slider is not None and [n.name for n in related(slider, pyatspi.RELATION_LABELLED_BY)] == [caption]
+              and slider.description == caption, "slider " + name + " is labelled by " + caption)
+        check(label is not None and [n.name for n in related(label, pyatspi.RELATION_LABEL_FOR)] == [name],
+              "label " + caption + " labels " + name)
+
+    window = next(n for n in everything if n.getRole() == pyatspi.ROLE_FRAME)
+    reading = [window.getChildAtIndex(i).name for i in range(window.childCount)]
+    check(reading[:8] == ["ホロテ ２（加色混合）", "赤(Red)= 255[FF]", "赤(Red)", "青(Blue)= 255[FF]", "青(Blue)",
+                          "緑(Green)= 255[FF]", "緑(Green)", "終 了"],
+          "reading order: title, then each slider after its label in tab order, then quit: " + repr(reading))
+
     window_id = subprocess.run(["xdotool", "search", "--sync", "--all", "--onlyvisible", "--pid",
                                 str(process.pid), "--name", "ホロテ"], capture_output=True, text=True).stdout.split()[0]
     by_name["緑(Green)"].queryValue().currentValue = 100
     label = wait_for(lambda: next((n for n in nodes(app) if n.name == "緑(Green)= 100[64]"), None))
     check(label is not None, "setting the green slider to 100 rewrites its caption")
     check(by_name["緑(Green)"].queryValue().currentValue == 100, "the green slider reads 100")
+    check(by_name["緑(Green)"].description == "緑(Green)= 100[64]", "its value text is the new caption")
     check(wait_for(lambda: green_pixel(window_id) == "006400", 5) is not None, "the green disc turns 0x006400")
 
     action = button.queryAction()
