@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/controls.h"
+#include "forms/icon_image.h"
 
 namespace forms {
 
@@ -49,9 +50,15 @@ public:
     void setCaption(const std::string& caption) { caption_ = caption; }
     Colour backColour() const { return backColour_; }
     void setBackColour(Colour colour) { backColour_ = colour; }
-    // The window's icon as the bytes of an icon file.
+    // The window's icon as the bytes of an icon file, and as the pixels of
+    // the same images.
     std::span<const unsigned char> icon() const { return icon_; }
-    void setIcon(std::span<const unsigned char> iconFile) { icon_ = iconFile; }
+    std::span<const IconImage> iconImages() const { return iconImages_; }
+    void setIcon(std::span<const unsigned char> iconFile, std::span<const IconImage> images)
+    {
+        icon_ = iconFile;
+        iconImages_ = images;
+    }
     const std::string& tag() const { return tag_; }
     void setTag(const std::string& tag) { tag_ = tag; }
     const std::string& linkTopic() const { return linkTopic_; }
@@ -95,6 +102,7 @@ private:
     std::string caption_;
     Colour backColour_ = 0x00C0C0C0;
     std::span<const unsigned char> icon_;
+    std::span<const IconImage> iconImages_;
     std::string tag_;
     std::string linkTopic_;
     const Platform* platform_ = nullptr;

@@ -48,7 +48,7 @@ Form1::Form1()
 {
     setCaption("ホロテ２（加色混合）");
     setBackColour(black);
-    setIcon(resources::iconFile());
+    setIcon(resources::iconFile(), resources::iconImages());
     setTag("B");
     setLinkTopic("Form1");
 

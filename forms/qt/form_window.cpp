@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include <QBackingStore>
-#include <QBuffer>
 #include <QIcon>
-#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -18,17 +16,14 @@
 namespace forms::qt {
 namespace {
 
-// Every image of the form's icon file.
+// Every image of the form's icon, straight from its pixels: no image format
+// plugin is needed.
 QIcon iconOf(const Form& form)
 {
-    const auto bytes = form.icon();
-    QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer, "ico");
     QIcon icon;
-    for (int i = 0; i < reader.imageCount(); ++i)
-        if (reader.jumpToImage(i))
-            icon.addPixmap(QPixmap::fromImage(reader.read()));
+    for (const IconImage& image : form.iconImages())
+        icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.pixels), image.size, image.size,
+                                                 image.size * 4, QImage::Format_ARGB32)));
     return icon;
 }
 

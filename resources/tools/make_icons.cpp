@@ -148,7 +148,24 @@ int main(int argc, char** argv)
               "namespace resources {\nnamespace {\nconst unsigned char bytes[] = {";
     for (std::size_t i = 0; i < iconFile.size(); ++i)
         source << (i % 16 ? " " : "\n    ") << static_cast<int>(iconFile[i]) << ",";
-    source << "\n};\n}\n\nstd::span<const unsigned char> iconFile() { return bytes; }\n\n} // namespace resources\n";
+    source << "\n};\n";
+    for (const auto* art : {&large, &small}) {
+        source << "const std::uint32_t pixels" << art->size << "[] = {";
+        for (std::size_t i = 0; i < art->pixels.size(); ++i) {
+            const int index = art->pixels[i];
+            std::uint32_t argb = 0;
+            if (index != icon_art::transparent) {
+                const auto& rgb = icon_art::palette[static_cast<std::size_t>(index)];
+                argb = 0xFF000000u | std::uint32_t{rgb.red} << 16 | std::uint32_t{rgb.green} << 8 | rgb.blue;
+            }
+            source << (i % 8 ? " " : "\n    ") << "0x" << std::hex << argb << std::dec << "u,";
+        }
+        source << "\n};\n";
+    }
+    source << "const forms::IconImage images[] = {{" << large.size << ", pixels" << large.size << "}, {" << small.size
+           << ", pixels" << small.size << "}};\n}\n\n"
+           << "std::span<const unsigned char> iconFile() { return bytes; }\n"
+              "std::span<const forms::IconImage> iconImages() { return images; }\n\n} // namespace resources\n";
     writeIfChanged(dir + "/icon_data.cpp", source.str());
     return 0;
 }
