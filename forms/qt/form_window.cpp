@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include "forms/qt/accessibility.h"
 #include "forms/qt/frame_extents.h"
@@ -66,6 +67,21 @@ void FormWindow::showFirst()
             accessibleItems_.push_back(QAccessible::registerAccessibleInterface(new PaintedItemInterface(this, **it)));
     show();
     activateWindow();
+    windowHandle()->installEventFilter(this);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Unmapped (another virtual desktop, say): the release may never come.
+    if (event->type() == QEvent::Expose && !windowHandle()->isExposed())
+        cancelPresses();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormWindow::cancelPresses()
+{
+    for (auto* peer : findChildren<ScrollBarPeer*>())
+        peer->cancelPress();
 }
 
 int FormWindow::frameWidth()
@@ -173,10 +189,8 @@ void FormWindow::changeEvent(QEvent* event)
         session_.windowActivated();
         return;
     }
-    // A press whose release will never come (the window lost the pointer's
-    // grab) must not stay pressed.
-    for (auto* peer : findChildren<ScrollBarPeer*>())
-        peer->cancelPress();
+    // Deactivated: the pointer's grab is gone with the release it would bring.
+    cancelPresses();
 }
 
 bool FormWindow::focusNextPrevChild(bool next)

@@ -35,6 +35,9 @@ ScrollBarPeer::ScrollBarPeer(QWidget* parent, ScrollBar& control, Session& sessi
     setObjectName(QStringLiteral("%1(%2)").arg(QString::fromStdString(control.name())).arg(control.index()));
     setAccessibleName(QString::fromStdString(control.accessibleName()));
     setTracking(false);
+    // Moves with no button held must arrive, to end a press whose release
+    // was lost.
+    setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QScrollBar::valueChanged, this,
             [this](int value) { session_.scroll(control_, ScrollAction::ThumbRelease, value); });

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -105,6 +106,63 @@ TEST_F(ShownForm, ADragCommitsOnlyOnRelease)
     EXPECT_EQ(form.hscrColor(3).value(), released);
     EXPECT_EQ(form.shpBox(3).backColour(), forms::rgb(0, 0, released));
 }
+
+// Ways in which the release of a held mouse button never reaches a slider.
+struct LostRelease {
+    const char* name;
+    void (*lose)(QWidget* window, QScrollBar* bar, QPoint at);
+};
+
+void unmapAndMapAgain(QWidget* window, QScrollBar*, QPoint)
+{
+    // As a switch of virtual desktop does, from outside the program.
+    const QString id = QString::number(window->winId());
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), QStringLiteral("--sync"), id});
+    QTest::qWait(100);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowmap"), QStringLiteral("--sync"), id});
+    QTest::qWait(100);
+}
+
+void moveWithNoButtonHeld(QWidget*, QScrollBar* bar, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+}
+
+class LostReleases : public ShownForm, public testing::WithParamInterface<LostRelease> {};
+
+TEST_P(LostReleases, StopTheRepeatAndCancelAHalfDoneDrag)
+{
+    QScrollBar* red = slider(1);
+    const QPoint arrow = part(red, QStyle::SC_ScrollBarSubLine).center();
+    QTest::mousePress(red, Qt::LeftButton, {}, arrow);
+    QTest::qWait(600);
+    GetParam().lose(window(), red, arrow);
+    QTest::qWait(100);
+    const std::int16_t stopped = form.hscrColor(1).value();
+    QTest::qWait(500);
+    EXPECT_EQ(form.hscrColor(1).value(), stopped) << "the arrow goes on repeating";
+    EXPECT_EQ(red->value(), stopped);
+
+    QScrollBar* blue = slider(3);
+    const QPoint thumb = part(blue, QStyle::SC_ScrollBarSlider).center();
+    QTest::mousePress(blue, Qt::LeftButton, {}, thumb);
+    const QPoint moved = thumb - QPoint(40, 0);
+    QMouseEvent drag(QEvent::MouseMove, moved, blue->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(blue, &drag);
+    ASSERT_LT(blue->sliderPosition(), 255);
+    updates.channels.clear();
+    GetParam().lose(window(), blue, moved);
+    QTest::qWait(100);
+    EXPECT_EQ(blue->sliderPosition(), 255) << "the thumb goes back to the value its label states";
+    EXPECT_TRUE(updates.channels.empty());
+    EXPECT_EQ(form.lblColor(3).caption(), "青(Blue)= 255[FF]");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LostReleases,
+                         testing::Values(LostRelease{"window_unmapped", unmapAndMapAgain},
+                                         LostRelease{"move_without_a_button", moveWithNoButtonHeld}),
+                         [](const auto& instance) { return instance.param.name; });
 
 TEST_F(ShownForm, TabCyclesRedBlueGreenQuitAndBack)
 {
