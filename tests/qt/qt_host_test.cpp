@@ -13,6 +13,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "channels/channel.h"
 #include "channels/channel_update.h"
@@ -177,6 +178,39 @@ TEST_F(ShownForm, TabCyclesRedBlueGreenQuitAndBack)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
     }
+}
+
+TEST_F(ShownForm, AWheelNotchIsOneStepAndOneChange)
+{
+    QScrollBar* red = slider(1);
+    const QPoint at = part(red, QStyle::SC_ScrollBarGroove).center();
+    const auto turn = [&](int delta) {
+        QWheelEvent wheel(at, red->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(red, &wheel);
+    };
+    turn(2 * 120); // away from the user: lower
+    EXPECT_EQ(form.hscrColor(1).value(), 253);
+    EXPECT_EQ(updates.channels, (std::vector<int>{1, 1}));
+    turn(-120);
+    EXPECT_EQ(form.hscrColor(1).value(), 254);
+    EXPECT_EQ(red->value(), 254);
+}
+
+TEST_F(ShownForm, FocusComesBackAfterAnotherWindowWasActive)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), slider(3));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(form.hscrColor(3).value(), 254) << "the arrow keys act on the blue slider again";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), slider(2));
 }
 
 TEST_F(ShownForm, ClicksOnLabelsDiscsAndBackgroundDoNothing)
