@@ -9,14 +9,26 @@ fail() {
     exit 1
 }
 
+# Runs CHECK [ARG...] until it passes; fails with WHAT when it has not after a
+# minute, time only a hang takes. A check may say why it failed in $mismatch.
+mismatch=
+wait_until() {
+    local what=$1
+    shift
+    for _ in $(seq 300); do
+        mismatch=
+        "$@" && return 0
+        sleep 0.2
+    done
+    fail "$what${mismatch:+: $mismatch}"
+}
+
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
 # Waits until process PID has ended and checks that it ended with status 0.
 wait_for_exit() {
     local pid=$1 status
-    for _ in $(seq 300); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && fail "process $pid still runs"
+    wait_until "process $pid still runs" ended "$pid"
     wait "$pid" && status=0 || status=$?
     [[ $status == 0 ]] || fail "process $pid ended with status $status"
 }
@@ -34,8 +46,7 @@ pixel() {
     convert "$work/shot.png" -format "%[hex:p{$(($1 * scale)),$(($2 * scale))}]" info:
 }
 
-# Checks on the last screenshot; a failed one says why in $mismatch.
-mismatch=
+# Checks on the last screenshot.
 pixel_is() {
     local seen
     seen=$(pixel "$1" "$2")
@@ -58,15 +69,9 @@ picture_is() {
     done
 }
 
-# Takes screenshots of WINDOW until CHECK [ARG...] passes on one; fails with
-# WHAT when none has after a minute, time only a hang takes.
-wait_until_shown() {
-    local window=$1 what=$2
-    shift 2
-    for _ in $(seq 300); do
-        mismatch=
-        shoot "$window" && "$@" && return 0
-        sleep 0.2
-    done
-    fail "$what: $mismatch"
+# CHECK [ARG...] on a fresh screenshot of WINDOW.
+shown() {
+    local window=$1
+    shift
+    shoot "$window" && "$@"
 }

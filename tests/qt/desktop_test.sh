@@ -21,12 +21,12 @@ first_pid=$pid first_window=$window
 start_copy second
 second_pid=$pid second_window=$window
 xdotool windowmove "$second_window" 600 0
-wait_until_shown "$first_window" "the first copy's picture at start" picture_is FF FF FF
-wait_until_shown "$second_window" "the second copy's picture at start" picture_is FF FF FF
+wait_until "the first copy's picture at start" shown "$first_window" picture_is FF FF FF
+wait_until "the second copy's picture at start" shown "$second_window" picture_is FF FF FF
 
 # The green slider's trough left of the thumb.
 xdotool mousemove --window "$first_window" 270 91 click 1
-wait_until_shown "$first_window" "a trough click in the first copy" picture_is FF F5 FF
+wait_until "a trough click in the first copy" shown "$first_window" picture_is FF F5 FF
 shoot "$second_window"
 picture_is FF FF FF || fail "the second copy changed with the first: $mismatch"
 echo "ok: two copies run independently"

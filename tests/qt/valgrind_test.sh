@@ -17,9 +17,9 @@ valgrind --tool=memcheck --leak-check=full --errors-for-leak-kinds=definite --er
 pid=$!
 window=$(timeout 120 xdotool search --sync --all --onlyvisible --pid "$pid" --name 'ホロテ') || memcheck_failed "no window"
 window=${window%%$'\n'*}
-wait_until_shown "$window" "the picture at start" picture_is FF FF FF
+wait_until "the picture at start" shown "$window" picture_is FF FF FF
 xdotool mousemove --window "$window" 270 91 click 1 # green trough
-wait_until_shown "$window" "a trough click" picture_is FF F5 FF
+wait_until "a trough click" shown "$window" picture_is FF F5 FF
 
 # The menu is a window of its own; it takes the keys once it has painted.
 context_menu() { xdotool search --all --onlyvisible --pid "$pid" --name '' | grep -vx "$window"; }
@@ -30,10 +30,10 @@ context_menu_painted() {
 }
 context_menu_gone() { ! context_menu >/dev/null; }
 xdotool mousemove --window "$window" 150 91 click 3 # red slider
-wait_until_shown "$window" "a right click shows no context menu" context_menu_painted
+wait_until "a right click shows no context menu" context_menu_painted
 xdotool key Escape
-wait_until_shown "$window" "Escape leaves the context menu open" context_menu_gone
-wait_until_shown "$window" "the picture after the context menu" picture_is FF F5 FF
+wait_until "Escape leaves the context menu open" context_menu_gone
+wait_until "the picture after the context menu" shown "$window" picture_is FF F5 FF
 
 xdotool mousemove --window "$window" 440 396 click 1 # quit
 status=0
