@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the shell tests share; sourced after `set -euo pipefail`. Gives a
 # temporary folder $work, removed on exit with every background job ended.
 
