@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Linux program (plain and with
 # AddressSanitizer and UndefinedBehaviorSanitizer) and the Windows executable,
-# and runs every test on a virtual X server.
+# and runs every test; each test that needs a display starts its own virtual
+# X server (tests/with_display.sh), so the tests run in parallel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,5 +17,6 @@ for preset in default sanitize; do
     cmake --build --preset "$preset"
 done
 
-xvfb-run -a -s "-screen 0 2560x1600x24 -nolisten tcp" \
-    bash -c 'ctest --preset windows && ctest --preset sanitize && ctest --preset default'
+for preset in windows sanitize default; do
+    ctest --preset "$preset" -j"$(nproc)"
+done

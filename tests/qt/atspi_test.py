@@ -53,6 +53,9 @@ def green_pixel(window_id):
                           capture_output=True, check=True).stdout.decode()
 
 
+# Starts the accessibility bus and its registry before the program: a program
+# that comes up while they are still starting may never register.
+pyatspi.Registry.getDesktop(0).childCount
 environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 process = subprocess.Popen([program], env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 try:

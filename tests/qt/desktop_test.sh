@@ -6,10 +6,7 @@ set -euo pipefail
 
 program=$1
 close_window=$2
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../lib.sh"
 
 # Starts a copy; sets pid and window.
 start_copy() {
@@ -19,37 +16,19 @@ start_copy() {
     window=${window%%$'\n'*}
 }
 
-# Hex RGB of a window's pixel at x, y (logical pixels).
-pixel_of() {
-    import -window "$1" "$work/shot.png"
-    convert "$work/shot.png" -format "%[hex:p{$2,$3}]" info:
-}
-
-wait_for_exit() {
-    local pid=$1 status
-    for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && fail "process $pid still runs"
-    wait "$pid" && status=0 || status=$?
-    [[ $status == 0 ]] || fail "process $pid ended with status $status"
-}
-
 start_copy first
 first_pid=$pid first_window=$window
 start_copy second
 second_pid=$pid second_window=$window
 xdotool windowmove "$second_window" 600 0
-sleep 0.5
+wait_until "the first copy's picture at start" shown "$first_window" picture_is FF FF FF
+wait_until "the second copy's picture at start" shown "$second_window" picture_is FF FF FF
 
-# Green alone lies at (5800, 3000) twips; the green slider's trough left of the
-# thumb at about (270, 91) pixels.
-[[ $(pixel_of "$first_window" 386 200) == 00FF00 ]] || fail "green disc not full green at start"
+# The green slider's trough left of the thumb.
 xdotool mousemove --window "$first_window" 270 91 click 1
-sleep 0.5
-[[ $(pixel_of "$first_window" 386 200) == 00F500 ]] || fail "trough click did not darken the green disc"
-[[ $(pixel_of "$second_window" 386 200) == 00FF00 ]] || fail "the second copy changed with the first"
+wait_until "a trough click in the first copy" shown "$first_window" picture_is FF F5 FF
+shoot "$second_window"
+picture_is FF FF FF || fail "the second copy changed with the first: $mismatch"
 echo "ok: two copies run independently"
 
 # The quit button's centre: (5880 + 1455 / 2, 5640 + 615 / 2) twips.

@@ -8,9 +8,7 @@ set -euo pipefail
 
 build=$(realpath "$1")
 app_id=$2
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../lib.sh"
 entry_key() { sed -n "s/^$1=//p" "$work/prefix/share/applications/$app_id.desktop"; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null

@@ -7,9 +7,7 @@ set -euo pipefail
 
 program=$1
 close_window=$2
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../lib.sh"
 
 # Failed starts: one line on standard error, status 1.
 check_failed_start() { # name, expected text, environment...
@@ -24,12 +22,6 @@ check_failed_start() { # name, expected text, environment...
 check_failed_start "no display" "DISPLAY is not set" -u DISPLAY
 check_failed_start "a dead display" 'DISPLAY=":249"' DISPLAY=:249
 check_failed_start "an unusable platform plugin" '"bogus"' QT_QPA_PLATFORM=bogus
-
-# A display of our own for the rest.
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-read -r -t 20 -u "$fd" display || fail "no X server"
-export DISPLAY=":$display"
 
 wait_for_window() { timeout 20 xdotool search --sync --onlyvisible --pid "$1" --name 'ホロテ' | head -1; }
 
@@ -46,11 +38,11 @@ chmod +x "$work/bin/dbus-launch"
         wait $! && echo 0 >"$work/status" || echo $? >"$work/status"
     ) | true
 } &
-for _ in $(seq 100); do [[ -s $work/pid ]] && break; sleep 0.1; done
+wait_until "the program did not start" test -s "$work/pid"
 pid=$(cat "$work/pid")
 window=$(wait_for_window "$pid") || fail "no window with standard error closed (status $(cat "$work/status" 2>/dev/null))"
 "$close_window" "$window"
-for _ in $(seq 100); do [[ -s $work/status ]] && break; sleep 0.1; done
+wait_until "the program does not end" test -s "$work/status"
 [[ $(cat "$work/status") == 0 ]] || fail "ended with status $(cat "$work/status")"
 echo "ok: a closed standard error does not end it"
 [[ ! -e $work/launched ]] || fail "started dbus-launch $(cat "$work/launched")"

@@ -1,26 +1,44 @@
 #!/usr/bin/env bash
-# The program under valgrind's memcheck on the current X display, changed
-# once and quit through its button: no errors, nothing definitely lost.
+# The program under valgrind's memcheck on the current X display: changed
+# once, a slider's context menu opened and closed, quit through its button;
+# no errors, nothing definitely lost.
 set -euo pipefail
 
 program=$1
 suppressions=$2
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; cat "$work"/memcheck.* >&2 || true; exit 1; }
+source "$(dirname "$0")/../lib.sh"
+memcheck_failed() {
+    cat "$work"/memcheck.* >&2 || true
+    fail "$@"
+}
 
 valgrind --tool=memcheck --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=99 \
     --suppressions="$suppressions" --log-file="$work/memcheck.%p" "$program" >/dev/null 2>&1 &
 pid=$!
-window=$(timeout 120 xdotool search --sync --all --onlyvisible --pid "$pid" --name 'ホロテ') || fail "no window"
+window=$(timeout 120 xdotool search --sync --all --onlyvisible --pid "$pid" --name 'ホロテ') || memcheck_failed "no window"
 window=${window%%$'\n'*}
-sleep 2
-xdotool mousemove --window "$window" 270 91 click 1   # green trough
-sleep 2
-xdotool mousemove --window "$window" 440 396 click 1  # quit
+wait_until "the picture at start" shown "$window" picture_is FF FF FF
+xdotool mousemove --window "$window" 270 91 click 1 # green trough
+wait_until "a trough click" shown "$window" picture_is FF F5 FF
+
+# The menu is a window of its own; it takes the keys once it has painted.
+context_menu() { xdotool search --all --onlyvisible --pid "$pid" --name '' | grep -vx "$window"; }
+context_menu_painted() {
+    local menu
+    menu=$(context_menu) || return 1
+    shoot "$menu" && pixel_is 10 10 FFFFFF
+}
+context_menu_gone() { ! context_menu >/dev/null; }
+xdotool mousemove --window "$window" 150 91 click 3 # red slider
+wait_until "a right click shows no context menu" context_menu_painted
+xdotool key Escape
+wait_until "Escape leaves the context menu open" context_menu_gone
+wait_until "the picture after the context menu" shown "$window" picture_is FF F5 FF
+
+xdotool mousemove --window "$window" 440 396 click 1 # quit
 status=0
 wait "$pid" || status=$?
-[[ $status == 0 ]] || fail "memcheck ended with status $status"
-grep -h "ERROR SUMMARY" "$work"/memcheck.* | grep -qv " 0 errors" && fail "memcheck reported errors"
-grep -h "definitely lost:" "$work"/memcheck.* | grep -qv " 0 bytes" && fail "memory definitely lost"
+[[ $status == 0 ]] || memcheck_failed "memcheck ended with status $status"
+grep -h "ERROR SUMMARY" "$work"/memcheck.* | grep -qv " 0 errors" && memcheck_failed "memcheck reported errors"
+grep -h "definitely lost:" "$work"/memcheck.* | grep -qv " 0 bytes" && memcheck_failed "memory definitely lost"
 echo "1 passed, 0 failed"

@@ -1,14 +1,33 @@
 #!/usr/bin/env bash
 # Runs horote2.exe under Wine on the current X display as a user does: the
-# picture after start-up, a click in the green slider's trough, the quit
-# button; and checks that the executable imports only system DLLs.
+# picture, the keys and the Tab order, a trough click, a thumb drag, focus
+# after another window was active, Alt+F4, the quit button by keyboard and by
+# mouse, and the picture at 192 dpi; and checks that the executable imports
+# only system DLLs.
 set -euo pipefail
+
+# Known faults of the Win32 host. 1: the check prints a "known failure" line
+# and the test goes on; 0: the check fails the test like any other.
+KNOWN_FAIL_FOCUS=1 # the focused slider loses its focus when the window is activated again
+KNOWN_FAIL_ENTER=1 # Enter on the focused quit button does nothing (Space works)
 
 exe=$1
 objdump=$2
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../lib.sh"
+
+passed=0 known=0
+ok() {
+    echo "ok: $*"
+    passed=$((passed + 1))
+}
+# Reports a failed check of a known fault as FLAG says.
+known_failure() {
+    local flag=$1
+    shift
+    ((flag)) || fail "$*"
+    echo "known failure: $*"
+    known=$((known + 1))
+}
 
 imports=$("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort)
 for dll in $imports; do
@@ -17,47 +36,133 @@ for dll in $imports; do
     *) fail "imports $dll" ;;
     esac
 done
-echo "ok: imports only system DLLs ($(echo $imports))"
+ok "imports only system DLLs ($(echo $imports))"
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX=${WINEPREFIX:-$(dirname "$(realpath "$exe")")/wineprefix}
 wineboot -i >/dev/null 2>&1 || true
 
-wine "$exe" >"$work/out" 2>&1 &
-pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name 'ホロテ２（加色混合）') || fail "no window"
-window=${window%%$'\n'*}
-sleep 1
+# Pixel positions at 96 dpi: the green trough left of its thumb, the thumbs of
+# the red and the blue slider at 255, the window's background, the quit button.
+green_trough=(270 91) red_thumb=(197 91) blue_thumb=(290 495) background=(20 530) quit=(440 396)
+click() { xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)) click 1; }
 
-shoot() { import -window "$window" "$work/shot.png"; }
-pixel() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info:; }
-# Sample points of the seven regions, in pixels at 96 dpi (twips / 15).
-expect_mix() {
-    local green=$1
-    declare -A expected=(
-        ["80 200"]=FF0000 ["386 200"]=00${green}00 ["233 426"]=0000FF ["233 133"]=FF${green}00
-        ["313 313"]=00${green}FF ["153 313"]=FF00FF ["233 260"]=FF${green}FF ["20 530"]=000000)
-    for point in "${!expected[@]}"; do
-        [[ $(pixel $point) == "${expected[$point]}" ]] || fail "pixel $point is $(pixel $point), not ${expected[$point]}"
-    done
+# Starts a copy with the screen at DPI dots per inch; sets pid and window.
+start_copy() {
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+    wine "$exe" >/dev/null 2>&1 &
+    pid=$!
+    window=$(timeout 60 xdotool search --sync --all --onlyvisible --pid "$pid" --name 'ホロテ２（加色混合）') ||
+        fail "no window"
+    window=${window%%$'\n'*}
+    # Keys reach Wine while the pointer is over one of its windows.
+    xdotool mousemove --window "$window" "${background[@]}"
 }
 
-shoot
-expect_mix FF
-[[ $(pixel 55 72) == FFFFC0 ]] || fail "channel label is $(pixel 55 72)"
-[[ $(pixel 140 37) == C0FFC0 ]] || fail "title label is $(pixel 140 37)"
-[[ $(pixel 400 382) == FF8080 ]] || fail "quit button is $(pixel 400 382)"
-echo "ok: the picture after start-up"
+# Presses KEY and waits for the picture with the channel values RED GREEN BLUE.
+key_shows() {
+    xdotool key "$1"
+    wait_until "$1 should show $2 $3 $4" shown "$window" picture_is "$2" "$3" "$4"
+}
 
-xdotool mousemove --window "$window" 270 91 click 1
-sleep 1
-shoot
-expect_mix F5
-echo "ok: a trough click darkens the green disc and its overlaps"
+start_copy 96
+wait_until "the picture after start-up" shown "$window" picture_is FF FF FF
+pixel_is 55 72 FFFFC0 || fail "channel label: $mismatch"
+pixel_is 140 37 C0FFC0 || fail "title label: $mismatch"
+pixel_is 400 382 FF8080 || fail "quit button: $mismatch"
+ok "the picture after start-up"
 
-xdotool mousemove --window "$window" 440 396 click 1
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "still running after the quit button"
-wait "$pid" || fail "ended with status $?"
-echo "ok: the quit button ends the program"
-echo "4 passed, 0 failed"
+# The red slider has the focus at start; Tab goes on to blue, green, the quit
+# button and back to red.
+key_shows Left FE FF FF
+key_shows Right FF FF FF
+xdotool key Tab
+for step in "Home 00" "Right 01" "Down 02" "Left 01" "Up 00" "Next 0A" "Next 14" "Prior 0A" "End FF"; do
+    read -r key blue <<<"$step"
+    key_shows "$key" FF FF "$blue"
+done
+xdotool key Tab
+key_shows Home FF 00 FF
+key_shows End FF FF FF
+xdotool key Tab Tab
+key_shows Left FE FF FF
+key_shows Right FF FF FF
+ok "arrows, Page Up/Down, Home and End step the focused slider; Tab goes red, blue, green, quit, red"
+
+click "${green_trough[@]}"
+wait_until "a trough click" shown "$window" picture_is FF F5 FF
+ok "a trough click darkens the green disc and its overlaps"
+
+# The thumb follows the held button (its face is plain white where the trough
+# is stippled); the disc changes only when the button is let go.
+thumb_face_at() { pixel_is "$1" 495 FFFFFF && pixel_is $(($1 + 1)) 495 FFFFFF; }
+xdotool mousemove --window "$window" "${blue_thumb[@]}" mousedown 1
+for x in 280 260 240 220; do xdotool mousemove --window "$window" "$x" 495; done
+wait_until "the thumb follows the mouse" shown "$window" thumb_face_at 219
+picture_is FF F5 FF || fail "the picture changed during the drag: $mismatch"
+xdotool mouseup 1
+blue_let_go() { [[ $(pixel 233 426) =~ ^0000([0-9A-E][0-9A-F]|F[0-9A-E])$ ]]; }
+wait_until "letting go of the thumb changes nothing" shown "$window" blue_let_go
+blue=$(pixel 233 426)
+picture_is FF F5 "${blue:4}" || fail "the picture after the drag: $mismatch"
+ok "a thumb drag changes the picture once, when the button is let go"
+
+# Another copy takes the activation; Alt+F4 closes it and gives the activation
+# back to the first copy, whose red slider must have the focus again.
+first_pid=$pid first_window=$window
+click "${red_thumb[@]}"
+key_shows Left FE F5 "${blue:4}"
+start_copy 96
+other_pid=$pid
+wait_until "the other copy's picture" shown "$window" picture_is FF FF FF
+xdotool key alt+F4
+wait_for_exit "$other_pid"
+ok "Alt+F4 ends the program"
+
+# Right, Tab and Home for the red and the blue slider; then a trough click,
+# which always acts, to know the keys have been handled.
+pid=$first_pid window=$first_window
+xdotool mousemove --window "$window" "${background[@]}" key Right Tab Home
+click "${green_trough[@]}"
+wait_until "a trough click after the other copy closed" shown "$window" pixel_is 386 200 00EB00
+if picture_is FF EB 00; then
+    ok "the focus is where it was after another window was active"
+else
+    known_failure "$KNOWN_FAIL_FOCUS" "the focus after another window was active: $mismatch"
+fi
+
+click "${red_thumb[@]}"
+xdotool key Tab Tab Tab space
+wait_for_exit "$pid"
+ok "Space on the focused quit button ends the program"
+
+# Enter on the focused quit button; then a trough click, seen only if the
+# program still runs.
+start_copy 96
+wait_until "the picture after start-up" shown "$window" picture_is FF FF FF
+xdotool key Tab Tab Tab Return
+click "${green_trough[@]}"
+ended_or_clicked() { ended "$pid" || shown "$window" pixel_is 386 200 00F500; }
+wait_until "Enter on the quit button" ended_or_clicked
+if ended "$pid"; then
+    wait_for_exit "$pid"
+    ok "Enter on the focused quit button ends the program"
+else
+    known_failure "$KNOWN_FAIL_ENTER" "Enter on the focused quit button does not end the program"
+    click "${quit[@]}"
+    wait_for_exit "$pid"
+fi
+
+# At 192 dpi everything is twice the size.
+scale=2
+start_copy 192
+wait_until "the picture at 192 dpi" shown "$window" picture_is FF FF FF
+pixel_is 55 72 FFFFC0 || fail "channel label at 192 dpi: $mismatch"
+pixel_is 400 382 FF8080 || fail "quit button at 192 dpi: $mismatch"
+click "${green_trough[@]}"
+wait_until "a trough click at 192 dpi" shown "$window" picture_is FF F5 FF
+click "${quit[@]}"
+wait_for_exit "$pid"
+ok "the picture, a trough click and the quit button at 192 dpi"
+
+echo "$passed passed, 0 failed$( ((known)) && echo ", $known known failures")"

@@ -1,0 +1,78 @@
+# shellcheck shell=bash
+# What the shell tests share; sourced after `set -euo pipefail`. Gives a
+# temporary folder $work, removed on exit with every background job ended.
+
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Runs CHECK [ARG...] until it passes; fails with WHAT when it has not after a
+# minute, time only a hang takes. A check may say why it failed in $mismatch.
+mismatch=
+wait_until() {
+    local what=$1
+    shift
+    for _ in $(seq 300); do
+        mismatch=
+        "$@" && return 0
+        sleep 0.2
+    done
+    fail "$what${mismatch:+: $mismatch}"
+}
+
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Waits until process PID has ended and checks that it ended with status 0.
+wait_for_exit() {
+    local pid=$1 status
+    wait_until "process $pid still runs" ended "$pid"
+    wait "$pid" && status=0 || status=$?
+    [[ $status == 0 ]] || fail "process $pid ended with status $status"
+}
+
+# Pixels of the window's picture per pixel at 96 dpi; 2 at 192 dpi.
+scale=1
+
+# Takes a screenshot of window WINDOW, which pixel and the checks below read.
+shoot() {
+    import -window "$1" "$work/shot.png"
+}
+
+# Hex RGB of the last screenshot at x, y (pixels at 96 dpi).
+pixel() {
+    convert "$work/shot.png" -format "%[hex:p{$(($1 * scale)),$(($2 * scale))}]" info:
+}
+
+# Checks on the last screenshot.
+pixel_is() {
+    local seen
+    seen=$(pixel "$1" "$2")
+    [[ $seen == "$3" ]] || { mismatch="pixel $1,$2 is $seen, not $3"; return 1; }
+}
+
+# One point inside each region of the picture (twips / 15) with the channels
+# mixed there: each disc alone, the overlaps of two, all three, the background.
+picture_samples=("80 200 R" "386 200 G" "233 426 B" "233 133 RG" "313 313 GB" "153 313 RB" "233 260 RGB" "20 530 -")
+
+# Checks every region for the channel values RED GREEN BLUE (two hex digits each).
+picture_is() {
+    local sample x y channels expected
+    for sample in "${picture_samples[@]}"; do
+        read -r x y channels <<<"$sample"
+        expected=$([[ $channels == *R* ]] && echo "$1" || echo 00)
+        expected+=$([[ $channels == *G* ]] && echo "$2" || echo 00)
+        expected+=$([[ $channels == *B* ]] && echo "$3" || echo 00)
+        pixel_is "$x" "$y" "$expected" || return 1
+    done
+}
+
+# CHECK [ARG...] on a fresh screenshot of WINDOW.
+shown() {
+    local window=$1
+    shift
+    shoot "$window" && "$@"
+}

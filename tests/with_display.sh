@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# with_display.sh COMMAND [ARG...]: runs COMMAND on a virtual X server of its
+# own, so tests that need a display can run side by side.
+set -euo pipefail
+
+work=$(mktemp -d)
+server=
+trap '[[ -z $server ]] || kill "$server" 2>/dev/null; wait; rm -rf "$work"' EXIT
+mkfifo "$work/display"
+# The server picks a free display number and writes it once it accepts clients.
+Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$work/display" >"$work/log" 2>&1 &
+server=$!
+read -r number <"$work/display" || true
+if [[ -z ${number:-} ]]; then
+    echo "with_display.sh: Xvfb did not start" >&2
+    cat "$work/log" >&2
+    exit 1
+fi
+status=0
+DISPLAY=:$number "$@" || status=$?
+exit "$status"
