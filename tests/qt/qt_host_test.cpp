@@ -213,6 +213,33 @@ TEST_F(ShownForm, FocusComesBackAfterAnotherWindowWasActive)
     EXPECT_EQ(QApplication::focusWidget(), slider(2));
 }
 
+// Focus shows inside the focused control alone: each focused state differs
+// from the unfocused picture only within that control, and the quit button's
+// face keeps its colour.
+TEST_F(ShownForm, FocusShowsOnlyInsideTheFocusedControl)
+{
+    QApplication::focusWidget()->clearFocus();
+    const QImage unfocused = screenshot();
+    EXPECT_EQ(pixel(unfocused, 420 * 15, 396 * 15), 0x008080FFu);
+    for (QWidget* control : {static_cast<QWidget*>(slider(1)), static_cast<QWidget*>(slider(3)),
+                             static_cast<QWidget*>(slider(2)), static_cast<QWidget*>(quitButton())}) {
+        control->setFocus();
+        const QImage focused = screenshot();
+        const QRect inside = control->geometry();
+        int differing = 0, outsideControl = 0;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x)
+                if (focused.pixel(x, y) != unfocused.pixel(x, y)) {
+                    ++differing;
+                    outsideControl += !inside.contains(x, y);
+                }
+        const std::string name = control->objectName().toStdString();
+        EXPECT_GT(differing, 0) << name << " shows no focus";
+        EXPECT_EQ(outsideControl, 0) << name;
+        EXPECT_EQ(pixel(focused, 420 * 15, 396 * 15), 0x008080FFu) << name << ": the quit button's face";
+    }
+}
+
 TEST_F(ShownForm, ClicksOnLabelsDiscsAndBackgroundDoNothing)
 {
     QWidget* window = this->window();
