@@ -125,7 +125,14 @@ const QFont& QtPlatform::qtFont(const TextStyle& style)
 
 int QtPlatform::measureText(const std::string& text, const TextStyle& style)
 {
-    return static_cast<int>(std::ceil(QFontMetricsF(qtFont(style)).horizontalAdvance(QString::fromStdString(text))));
+    // A label measures every caption it may show once, then each again only
+    // when it is drawn: keep the widths, not layouts.
+    auto found = widths_.find({styleKey(style), text});
+    if (found == widths_.end()) {
+        const double width = QFontMetricsF(qtFont(style)).horizontalAdvance(QString::fromStdString(text));
+        found = widths_.emplace(std::make_pair(styleKey(style), text), static_cast<int>(std::ceil(width))).first;
+    }
+    return found->second;
 }
 
 void QtPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,

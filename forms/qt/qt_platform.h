@@ -64,6 +64,7 @@ private:
     std::map<std::string, QString> families_;
     std::map<std::string, QFont> fonts_; // by style key
     std::map<std::pair<std::string, std::string>, QStaticText> texts_;
+    std::map<std::pair<std::string, std::string>, int> widths_;
 };
 
 // Application-wide settings: the program's name and desktop file, the Fusion
