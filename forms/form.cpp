@@ -31,6 +31,31 @@ std::vector<WindowedControl*> Form::tabOrder() const
     return order;
 }
 
+std::vector<const Control*> Form::readingOrder() const
+{
+    const auto order = tabOrder();
+    const auto labelsAControl = [this](const PaintedControl* control) {
+        return std::any_of(windowed_.begin(), windowed_.end(),
+                           [control](const WindowedControl* windowed) { return windowed->label() == control; });
+    };
+    std::vector<const Control*> reading;
+    const auto add = [&reading](const Control* control) {
+        if (control && std::find(reading.begin(), reading.end(), control) == reading.end())
+            reading.push_back(control);
+    };
+    for (const PaintedControl* control : stacking_)
+        if (dynamic_cast<const Label*>(control) && !labelsAControl(control))
+            add(control);
+    for (const WindowedControl* control : order) {
+        add(control->label());
+        add(control);
+    }
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it)
+        if ((*it)->visible() && !(*it)->accessibleName().empty())
+            add(*it);
+    return reading;
+}
+
 void Form::setStackingOrder(std::vector<PaintedControl*> order)
 {
     if (!std::is_permutation(order.begin(), order.end(), stacking_.begin(), stacking_.end()))

@@ -76,6 +76,11 @@ public:
     const std::vector<WindowedControl*>& windowedControls() const { return windowed_; }
     // Windowed controls that take the focus, in tab-index order.
     std::vector<WindowedControl*> tabOrder() const;
+    // The order in which assistive technology reads the controls: the labels
+    // that label no control (the title), then each control of the tab order
+    // right after its label, then the other visible painted controls that
+    // have a name, bottom first.
+    std::vector<const Control*> readingOrder() const;
 
     // The definition's order of its painted controls, topmost first: every
     // painted control registered so far, each once, or InvalidPropertyValue.

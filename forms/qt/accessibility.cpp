@@ -1,7 +1,5 @@
 #include "forms/qt/accessibility.h"
 
-#include <algorithm>
-
 #include <QAccessible>
 
 #include "forms/form.h"
@@ -129,33 +127,14 @@ QList<QAccessibleInterface*> FormWindowInterface::readingOrder() const
 {
     FormWindow* window = formWindow();
     QList<QAccessibleInterface*> order;
-    const auto add = [&order](QAccessibleInterface* item) {
-        if (item && !order.contains(item))
+    for (const Control* control : window->form().readingOrder()) {
+        QAccessibleInterface* item = window->accessibleItem(*control);
+        if (!item)
+            if (QWidget* native = window->nativeWidget(*control))
+                item = QAccessible::queryAccessibleInterface(native);
+        if (item)
             order.append(item);
-    };
-    const auto& items = window->accessibleItems();
-    const auto widgets = window->tabOrderWidgets();
-    const auto labelsAControl = [&widgets](const PaintedControl& control) {
-        return std::any_of(widgets.begin(), widgets.end(), [&control](QWidget* widget) {
-            auto* scrollBar = dynamic_cast<ScrollBarPeer*>(widget);
-            return scrollBar && scrollBar->control().label() == &control;
-        });
-    };
-    // Labels of their own first (the title), then the controls.
-    for (const QAccessible::Id id : items) {
-        auto* item = static_cast<PaintedItemInterface*>(QAccessible::accessibleInterface(id));
-        if (item->role() == QAccessible::StaticText && !labelsAControl(item->control()))
-            add(item);
     }
-    for (QWidget* widget : widgets) {
-        if (auto* scrollBar = dynamic_cast<ScrollBarPeer*>(widget); scrollBar && scrollBar->control().label())
-            add(window->accessibleItem(*scrollBar->control().label()));
-        add(QAccessible::queryAccessibleInterface(widget));
-    }
-    for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
-        add(QAccessibleWidget::child(i));
-    for (const QAccessible::Id id : items)
-        add(QAccessible::accessibleInterface(id));
     return order;
 }
 

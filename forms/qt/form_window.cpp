@@ -116,14 +116,12 @@ QAccessibleInterface* FormWindow::accessibleItem(const Control& control) const
     return nullptr;
 }
 
-std::vector<QWidget*> FormWindow::tabOrderWidgets() const
+QWidget* FormWindow::nativeWidget(const Control& control) const
 {
-    std::vector<QWidget*> widgets;
-    for (const WindowedControl* control : form_.tabOrder())
-        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (controlOf(child) == control)
-                widgets.push_back(child);
-    return widgets;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (controlOf(child) == &control)
+            return child;
+    return nullptr;
 }
 
 void FormWindow::announce(const Control& control, Property property)

@@ -31,8 +31,9 @@ public:
     // one of a control.
     const std::vector<QAccessible::Id>& accessibleItems() const { return accessibleItems_; }
     QAccessibleInterface* accessibleItem(const Control& control) const;
-    // The native controls in the form's tab order.
-    std::vector<QWidget*> tabOrderWidgets() const;
+    // The native widget that stands for a windowed control.
+    QWidget* nativeWidget(const Control& control) const;
+    const Form& form() const { return form_; }
     void announce(const Control& control, Property property);
 
 protected:

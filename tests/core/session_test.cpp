@@ -178,3 +178,18 @@ TEST(Controls, ALabelsFontShrinksUntilEveryCaptionItWillShowFits)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Controls, ReadingOrderIsTheTitleThenEachControlAfterItsLabelThenTheDiscs)
+{
+    StartedForm started;
+    std::vector<std::string> names;
+    for (const forms::Control* control : started.form.readingOrder())
+        names.push_back(control->name() + (control->index() >= 0 ? "(" + std::to_string(control->index()) + ")" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"Label1", "lblColor(1)", "hscrColor(1)", "lblColor(3)", "hscrColor(3)",
+                                               "lblColor(2)", "hscrColor(2)", "Command1", "shpBox(1)", "shpBox(3)",
+                                               "shpBox(2)"}));
+}
+
+} // namespace
