@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic libx11-dev
     xvfb xauth xdotool imagemagick valgrind
     dbus at-spi2-core python3-pyatspi
-    libbenchmark-dev libxdamage-dev
+    libbenchmark-dev libxdamage-dev libxfixes-dev libxtst-dev
     desktop-file-utils appstream dpkg-dev file
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
 )
