@@ -123,7 +123,7 @@ startup_round() {
 
 # One committed change (a click on the arrow), the whole window exposed, and
 # the whole window repainted at a new size, each as the median of its steps.
-clicks=8
+clicks=16
 change_round() {
     local name kind
     for kind in step expose resize; do
@@ -258,12 +258,44 @@ startup_table() { # scale
     [[ $1 != 1 ]] || echo "| bare Xlib window (\`floor_xlib\`, exits after painting; peak RSS from wait4) | $(figure painted1 floor 1) | $(figure rss1 floor 0) | $(figure cpu1 floor 1) | |"
 }
 
+target_rows() {
+    echo "| target | measured | target | verdict |"
+    echo "| --- | --- | --- | --- |"
+    if wants startup; then
+        target_row "fork → first painted frame, scale 1, / qt_min" painted1 1.0
+        target_row "fork → first painted frame, scale 2, / qt_min" painted2 1.0
+        target_row "start-up CPU, scale 1, / qt_min" cpu1 1.0
+        target_row "start-up CPU, scale 2, / qt_min" cpu2 1.0
+        target_row "peak RSS, scale 1, / qt_min" rss1 1.0
+        target_row "peak RSS, scale 2, / qt_min" rss2 1.0
+    fi
+    if wants change; then
+        target_row "one arrow click, program + X CPU, / qt_min" step.both_us 0.85
+        self_row "one change / full repaint (expose), program + X" step.both_us expose.both_us 0.25
+        self_row "one change / full repaint (resize), program + X" step.both_us resize.both_us 0.25
+    fi
+    if wants held; then
+        target_row "held arrow $hold s, program + X CPU, / qt_min" held.both_pct 0.85
+    fi
+    if [[ -n ${HOROTE2_BASELINE:-} ]]; then
+        echo
+        echo "horote2 against the baseline build (per-round ratios, below 1 is better):"
+        echo
+        if wants startup; then
+            echo "- fork → first painted frame: $(ratio painted1 horote2 painted1 baseline); start-up CPU: $(ratio cpu1 horote2 cpu1 baseline)"
+            echo "- peak RSS: $(ratio rss1 horote2 rss1 baseline), at scale 2: $(ratio rss2 horote2 rss2 baseline)"
+        fi
+        if wants change; then echo "- one change, program + X: $(ratio step.both_us horote2 step.both_us baseline)"; fi
+        if wants held; then echo "- held arrow, program + X: $(ratio held.both_pct horote2 held.both_pct baseline)"; fi
+    fi
+}
+target_rows >"$work/targets"
 revision=$(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . 2>/dev/null || echo "+changes")
 {
     echo "# Benchmark results"
     echo
     [[ -z ${LABEL:-} ]] || { echo "**$LABEL**"; echo; }
-    echo "Measured by \`bench/run.sh ${*:-}\` on $(date -u '+%Y-%m-%d %H:%M UTC') in about $minutes min, on a machine with"
+    echo "Measured by \`bench/run.sh${*:+ $*}\` on $(date -u '+%Y-%m-%d %H:%M UTC') in about $minutes min, on a machine with"
     echo "$(nproc) cores ($(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)), Debian $(cat /etc/debian_version), Xvfb 2560 × 1600 × 24."
     echo "horote2: \`${command[horote2]}\`$([[ -n ${HOROTE2:-} ]] || echo " built from $revision")."
     [[ -z ${HOROTE2_BASELINE:-} ]] || echo "Baseline horote2: \`$HOROTE2_BASELINE\`."
@@ -275,6 +307,12 @@ revision=$(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . 2>/dev/null |
     echo "with the interquartile range and the minimum–maximum across rounds:"
     echo "\`median [IQR q1–q3; min–max]\`; a program's own figures are \`median (q1–q3)\`. A target"
     echo "holds when the median is within it, firmly when the upper quartile is too."
+    echo
+    echo "## Targets"
+    echo
+    echo "horote2 meets $(grep -c '— horote2 |.*| \*\*holds' "$work/targets" || true) of its $(grep -c '— horote2 |' "$work/targets" || true) targets in this run."
+    echo
+    cat "$work/targets"
     if wants startup; then
         echo
         echo "## Start-up"
@@ -352,35 +390,6 @@ revision=$(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . 2>/dev/null |
         echo "| our painter / QPainter, whole-pixel circles | $(ratio paint.ourPainterDiscs1 bench paint.qpainterDiscs1 bench) |"
         echo "| one change / whole window, scale 1 | $(ratio paint.committedChange1 bench paint.fullRepaint1 bench) |"
         echo "| one change / whole window, scale 2 | $(ratio paint.committedChange2 bench paint.fullRepaint2 bench) |"
-    fi
-    echo
-    echo "## Targets"
-    echo
-    echo "| target | measured | target | verdict |"
-    echo "| --- | --- | --- | --- |"
-    if wants startup; then
-        target_row "fork → first painted frame, scale 1, / qt_min" painted1 1.0
-        target_row "fork → first painted frame, scale 2, / qt_min" painted2 1.0
-        target_row "start-up CPU, scale 1, / qt_min" cpu1 1.0
-        target_row "start-up CPU, scale 2, / qt_min" cpu2 1.0
-        target_row "peak RSS, scale 1, / qt_min" rss1 1.0
-        target_row "peak RSS, scale 2, / qt_min" rss2 1.0
-    fi
-    if wants change; then
-        target_row "one arrow click, program + X CPU, / qt_min" step.both_us 0.85
-        self_row "one change / full repaint (expose), program + X" step.both_us expose.both_us 0.25
-        self_row "one change / full repaint (resize), program + X" step.both_us resize.both_us 0.25
-    fi
-    if wants held; then
-        target_row "held arrow $hold s, program + X CPU, / qt_min" held.both_pct 0.85
-    fi
-    if [[ -n ${HOROTE2_BASELINE:-} ]]; then
-        echo
-        echo "horote2 against the baseline build (per-round ratios, below 1 is better):"
-        echo
-        wants startup && echo "- fork → first painted frame: $(ratio painted1 horote2 painted1 baseline); peak RSS: $(ratio rss1 horote2 rss1 baseline), at scale 2: $(ratio rss2 horote2 rss2 baseline)"
-        wants change && echo "- one change, program + X: $(ratio step.both_us horote2 step.both_us baseline)"
-        wants held && echo "- held arrow, program + X: $(ratio held.both_pct horote2 held.both_pct baseline)"
     fi
     if wants soak; then
         echo
