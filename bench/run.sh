@@ -61,9 +61,9 @@ trap 'exit 143' TERM
 trap 'exit 129' HUP
 
 # Runs a command in the background and waits for it, so that a signal is
-# handled at once rather than when the command ends.
+# handled at once rather than when the command ends; `limit` seconds at most.
 run() {
-    timeout 120 "$@" &
+    timeout "${limit:-120}" "$@" &
     current=$!
     local status=0
     wait "$current" || status=$?
@@ -203,7 +203,7 @@ if wants soak; then
     seed=$RANDOM
     echo "monkey soak, seed $seed" >&2
     soak_start=$SECONDS
-    HOROTE2_MONKEY_SEEDS=$seed HOROTE2_MONKEY_ACTIONS=100000 \
+    limit=3600 HOROTE2_MONKEY_SEEDS=$seed HOROTE2_MONKEY_ACTIONS=100000 \
         run "$build/tests/qt/qt_host_tests" --gtest_filter='*Monkey*' >"$work/soak" 2>&1 && soak=passed || soak=FAILED
     soak_minutes=$(((SECONDS - soak_start + 59) / 60))
 fi
