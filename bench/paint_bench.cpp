@@ -1,7 +1,9 @@
 // What one committed change costs: the channel update, the repaint of the
 // areas it dirtied (text included) and their copy into the window's backing
 // store, against the same for the whole window; and our painter against
-// QPainter's raster engine for the same picture.
+// QPainter's raster engine for the same picture, with the circles where
+// horote2 has them (fractional pixels) and rounded to whole pixels. Times are
+// the CPU of the whole process, so work Qt hands to its threads counts too.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +21,8 @@ namespace {
 // Form1 after Load, painted with the Qt host's text engine at a scale.
 struct Picture {
     explicit Picture(double ratio)
-        : twipsPerPixel(15 / ratio), loader(twipsPerPixel), bitmap(static_cast<int>(518 * ratio), static_cast<int>(545 * ratio))
+        : twipsPerPixel(15 / ratio), loader(twipsPerPixel),
+          bitmap(static_cast<int>(518 * ratio), static_cast<int>(545 * ratio))
     {
         app::wire(form, loader);
         loader.start(form);
@@ -55,7 +58,7 @@ void committedChange(benchmark::State& state)
         picture.present(picture.form.paintChanged(picture.bitmap, picture.text, picture.twipsPerPixel));
     }
 }
-BENCHMARK(committedChange)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(committedChange)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 void fullRepaint(benchmark::State& state)
 {
@@ -65,14 +68,21 @@ void fullRepaint(benchmark::State& state)
         picture.present({picture.bitmap.rect()});
     }
 }
-BENCHMARK(fullRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fullRepaint)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The three discs of the start-up picture, merged over black.
-const forms::Circle discs[] = {{173.33, 226.67, 120}, {293.33, 226.67, 120}, {233.33, 330.59, 120}};
+const forms::Circle fractionalDiscs[] = {{173.33, 226.67, 120}, {293.33, 226.67, 120}, {233.33, 330.59, 120}};
+const forms::Circle wholeDiscs[] = {{173, 227, 120}, {293, 227, 120}, {233, 331, 120}};
 const forms::Colour colours[] = {0x0000FF, 0x00FF00, 0xFF0000};
+
+const forms::Circle* discsOf(const benchmark::State& state)
+{
+    return state.range(0) ? wholeDiscs : fractionalDiscs;
+}
 
 void ourPainterDiscs(benchmark::State& state)
 {
+    const forms::Circle* discs = discsOf(state);
     forms::Bitmap bitmap(518, 545);
     for (auto _ : state) {
         forms::Painter painter(bitmap, bitmap.rect());
@@ -82,10 +92,11 @@ void ourPainterDiscs(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(ourPainterDiscs)->Unit(benchmark::kMicrosecond);
 
 void qpainterDiscs(benchmark::State& state)
 {
+    const forms::Circle* discs = discsOf(state);
+    const bool whole = state.range(0) != 0;
     QImage image(518, 545, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&image);
@@ -94,14 +105,24 @@ void qpainterDiscs(benchmark::State& state)
         painter.setPen(Qt::NoPen);
         for (int i = 0; i < 3; ++i) {
             const auto& disc = discs[i];
-            painter.setBrush(QColor(forms::redOf(colours[i]), forms::greenOf(colours[i]), forms::blueOf(colours[i])));
-            painter.drawEllipse(QPointF(disc.centreX, disc.centreY), disc.radius, disc.radius);
+            painter.setBrush(
+                QColor(forms::redOf(colours[i]), forms::greenOf(colours[i]), forms::blueOf(colours[i])));
+            if (whole) {
+                const int radius = static_cast<int>(disc.radius);
+                painter.drawEllipse(QPoint(static_cast<int>(disc.centreX), static_cast<int>(disc.centreY)),
+                                    radius, radius);
+            } else {
+                painter.drawEllipse(QPointF(disc.centreX, disc.centreY), disc.radius, disc.radius);
+            }
         }
         painter.end();
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(qpainterDiscs)->Unit(benchmark::kMicrosecond);
+
+// Argument 0: the circles at fractional pixels; 1: rounded to whole pixels.
+BENCHMARK(ourPainterDiscs)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(qpainterDiscs)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -17,7 +17,7 @@ run) ;;
 test)
     packages+=(
         x11-utils openbox valgrind dbus at-spi2-core python3-pyatspi
-        libbenchmark-dev libxdamage-dev
+        libbenchmark-dev libxdamage-dev libxfixes-dev libxtst-dev
         desktop-file-utils appstream appstream-compose dpkg-dev file lintian
         g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
     )
