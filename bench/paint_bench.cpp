@@ -1,6 +1,6 @@
-// What one committed change costs: the channel update, the repaint of the
-// areas it dirtied (text included) and their copy into the window's backing
-// store, against the same for the whole window; and our painter against
+// What one committed change costs in the program: the channel update and the
+// repaint of the areas it dirtied (text included) straight into the window's
+// pixels, against the repaint of the whole window; and our painter against
 // QPainter's raster engine for the same picture, with the circles where
 // horote2 has them (fractional pixels) and rounded to whole pixels. Times are
 // the CPU of the whole process, so work Qt hands to its threads counts too.
@@ -12,40 +12,39 @@
 #include <QPainter>
 
 #include "app/wiring.h"
-#include "forms/null/null_host.h"
-#include "forms/qt/qt_host.h"
+#include "forms/null/null_platform.h"
+#include "forms/qt/qt_platform.h"
 #include "window/form1.h"
 
 namespace {
 
-// Form1 after Load, painted with the Qt host's text engine at a scale.
-struct Picture {
-    explicit Picture(double ratio)
-        : twipsPerPixel(15 / ratio), loader(twipsPerPixel),
-          bitmap(static_cast<int>(518 * ratio), static_cast<int>(545 * ratio))
+// The null platform with Qt's text engine: what the Qt platform paints,
+// without a window.
+struct QtTextPlatform : forms::NullPlatform {
+    using NullPlatform::NullPlatform;
+    int measureText(const std::string& text, const forms::TextStyle& style) override
     {
-        app::wire(form, loader);
-        loader.start(form);
-        form.paintAll(bitmap, text, twipsPerPixel);
+        return qt.measureText(text, style);
     }
+    void drawText(const forms::BitmapView& view, const forms::PixelRect& clip, int x, int y, const std::string& text,
+                  const forms::TextStyle& style, forms::Colour colour) override
+    {
+        qt.drawText(view, clip, x, y, text, style, colour);
+    }
+    forms::qt::QtPlatform qt;
+};
 
-    // Copies painted areas to a window-sized image, as the host presents them.
-    void present(const std::vector<forms::PixelRect>& areas)
+// Form1 after Load and its first picture, at a scale.
+struct Picture {
+    explicit Picture(double ratio) : platform(15 / ratio)
     {
-        const QImage view(reinterpret_cast<const uchar*>(bitmap.data()), bitmap.width(), bitmap.height(),
-                          bitmap.width() * 4, QImage::Format_RGB32);
-        QPainter painter(&backingStore);
-        for (const auto& area : areas) {
-            const QRect rect(area.left, area.top, area.width(), area.height());
-            painter.drawImage(rect, view, rect);
-        }
+        app::wire(form, session);
+        session.start(form);
+        platform.present(session);
     }
-    double twipsPerPixel;
-    forms::NullHost loader;
-    forms::qt::QtHost text;
+    QtTextPlatform platform;
+    forms::Session session{platform};
     window::Form1 form;
-    forms::Bitmap bitmap;
-    QImage backingStore{bitmap.width(), bitmap.height(), QImage::Format_RGB32};
 };
 
 void committedChange(benchmark::State& state)
@@ -54,8 +53,8 @@ void committedChange(benchmark::State& state)
     std::int16_t value = 200;
     for (auto _ : state) {
         value = value == 200 ? 201 : 200;
-        picture.form.hscrColor(2).commit(value);
-        picture.present(picture.form.paintChanged(picture.bitmap, picture.text, picture.twipsPerPixel));
+        picture.session.scroll(picture.form.hscrColor(2), forms::ScrollAction::ThumbRelease, value);
+        picture.platform.present(picture.session);
     }
 }
 BENCHMARK(committedChange)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
@@ -64,8 +63,8 @@ void fullRepaint(benchmark::State& state)
 {
     Picture picture(static_cast<double>(state.range(0)));
     for (auto _ : state) {
-        picture.form.paintAll(picture.bitmap, picture.text, picture.twipsPerPixel);
-        picture.present({picture.bitmap.rect()});
+        picture.platform.invalidate(picture.platform.bitmap().rect());
+        picture.platform.present(picture.session);
     }
 }
 BENCHMARK(fullRepaint)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
@@ -85,7 +84,7 @@ void ourPainterDiscs(benchmark::State& state)
     const forms::Circle* discs = discsOf(state);
     forms::Bitmap bitmap(518, 545);
     for (auto _ : state) {
-        forms::Painter painter(bitmap, bitmap.rect());
+        forms::Painter painter(bitmap.view(), bitmap.rect());
         painter.fillRect(bitmap.rect(), 0);
         for (int i = 0; i < 3; ++i)
             painter.fillCircle(discs[i], colours[i], forms::DrawMode::MergePen);
