@@ -1,24 +1,26 @@
-// The Win32 host: the form's top-level window painted from its bitmap,
-// native SCROLLBAR controls and an owner-drawn button for the windowed
-// controls, label text with GDI, and a message box for run-time errors.
+// The Win32 platform: the form's window shown from one DIB section of the
+// designed client size, native SCROLLBAR controls and an owner-drawn button
+// for the windowed controls, label text with GDI, and a message box for the
+// error report.
 
 #include <windows.h>
 
-#include <algorithm>
-#include <cmath>
-#include <map>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
-#include "forms/host.h"
+#include "forms/form.h"
+#include "forms/platform.h"
+#include "forms/session.h"
+#include "forms/units.h"
 
 namespace forms {
 namespace {
 
 constexpr wchar_t windowClass[] = L"horote2.Form";
-constexpr double twipsPerInch = 1440;
 
 std::wstring wide(const std::string& text)
 {
@@ -62,123 +64,260 @@ std::wstring installedFace(const std::string& face, BYTE charset)
 
 COLORREF colorRef(Colour colour) { return RGB(redOf(colour), greenOf(colour), blueOf(colour)); }
 
-class Win32Host;
+RECT rectOf(const PixelRect& area) { return {area.left, area.top, area.right, area.bottom}; }
 
-// A native control standing for a windowed control of the form.
-struct Peer : WindowedPeer {
-    Peer(Win32Host& owner, WindowedControl& windowed) : host(owner), control(windowed) {}
-    Win32Host& host;
-    WindowedControl& control;
-    HWND handle = nullptr;
+class Win32Platform;
+
+// A child window standing for a windowed control. It is subclassed, so that
+// the Session hears where the focus went, and the window's notifications
+// about it are handed to it.
+class ChildWindow : public NativeControl {
+public:
+    ChildWindow(Win32Platform& platform, Session& session, WindowedControl& control, const wchar_t* className,
+                DWORD style);
+
+    // The child window's object, when handle is one.
+    static ChildWindow* of(HWND handle);
+
+    void focus() override { SetFocus(handle_); }
+    // A notification the window had from this child (WM_HSCROLL, WM_COMMAND, WM_DRAWITEM).
+    virtual LRESULT notified(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+
+protected:
+    virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT passOn(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        return CallWindowProcW(classProcedure_, handle_, message, wParam, lParam);
+    }
+    void place() const;
+
+    Win32Platform& platform_;
+    Session& session_;
+    HWND handle_;
+
+private:
+    static LRESULT CALLBACK procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+
+    WindowedControl& control_;
+    WNDPROC classProcedure_;
 };
 
-class Win32Host final : public Host, public FormPeer {
+class Win32Platform final : public Platform {
 public:
-    explicit Win32Host(HINSTANCE instance) : instance_(instance) {}
-    ~Win32Host() override;
+    explicit Win32Platform(HINSTANCE instance) : instance_(instance) {}
+    ~Win32Platform() override;
 
-    bool start(Form& form);
+    Session& session() { return session_; }
+    HWND window() const { return window_; }
+    HFONT font(const TextStyle& style);
     int runLoop();
 
+    void createWindow(const Form& form) override;
+    double twipsPerPixel() const override { return units::twipsPerPixelAt(dpi_); }
+    double twipsPerControlUnit() const override { return twipsPerPixel(); }
+    std::optional<float> outerWidth() const override;
+    void showWindow() override;
+    void invalidate(const PixelRect& area) override
+    {
+        const RECT rect = rectOf(area);
+        InvalidateRect(window_, &rect, FALSE);
+    }
     Colour systemColour(int index) const override
     {
         const COLORREF colour = GetSysColor(index);
         return rgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
     }
-    void drawCaption(Bitmap& bitmap, const PixelRect& box, const PixelRect& clip, const Label& label,
-                     Colour textColour, double twipsPerPixel) override;
-    void reportError(const RuntimeError& error) override;
-    void endProgram() override
+    int measureText(const std::string& text, const TextStyle& style) override;
+    void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
+                  const TextStyle& style, Colour colour) override;
+    std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control, Session& session) override;
+    std::unique_ptr<NativeControl> createButton(Button& control, Session& session) override;
+    void announce(const Control&, Property) override {}
+    void showErrorReport(const std::string& title, const std::string& text) override
     {
-        ended_ = true;
-        ExitProcess(0);
+        MessageBoxW(IsWindowVisible(window_) ? window_ : nullptr, wide(text).c_str(), wide(title).c_str(),
+                    MB_OK | MB_ICONERROR);
     }
-    std::optional<float> outerWidth() const override
-    {
-        RECT outer;
-        if (!window_ || !GetWindowRect(window_, &outer))
-            return std::nullopt;
-        return static_cast<float>((outer.right - outer.left) * twipsPerPixel());
-    }
-
-    double twipsPerPixel() const { return twipsPerInch / dpi_; }
-    int pixels(double twips) const { return static_cast<int>(std::lround(twips / twipsPerPixel())); }
-    void place(const Peer& peer) const;
-    HFONT font(const Font& font);
-    // Runs the handler of one user notification, then presents what changed.
-    template <typename Handler>
-    void deliverNotification(Handler&& handler)
-    {
-        if (ended_)
-            return;
-        if (deliver(*this, handler) && !ended_)
-            presentChanges();
-    }
+    void endProcess(int status) override { ExitProcess(static_cast<UINT>(status)); }
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void createPeers();
-    void rebuildBitmap();
-    void presentChanges();
+    void createPixels();
     void paint();
-    void scroll(HWND scrollBar, int request);
-    void drawButton(const DRAWITEMSTRUCT& item);
-    bool moveFocus(const MSG& message);
+    bool handledBeforeDispatch(const MSG& message);
 
     HINSTANCE instance_;
-    Form* form_ = nullptr;
+    Session session_{*this};
+    const Form* form_ = nullptr;
     HWND window_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-    bool ended_ = false;
-    Bitmap bitmap_;
-    std::vector<std::unique_ptr<Peer>> peers_;
-    std::vector<HWND> tabOrder_;
-    std::map<std::tuple<std::string, int, int>, HFONT> fonts_;
+    // The pixels the Session paints: a DIB section of the designed client
+    // size, selected into a memory device context for GDI's text.
+    HDC memory_ = nullptr;
+    HBITMAP pixels_ = nullptr;
+    HGDIOBJ initialBitmap_ = nullptr;
+    BitmapView view_;
+    std::vector<std::pair<TextStyle, HFONT>> fonts_;
 };
 
-struct ScrollBarPeer : Peer {
-    ScrollBarPeer(Win32Host& owner, ScrollBar& bar) : Peer(owner, bar), scrollBar(bar) {}
-    void sync() override
-    {
-        host.place(*this);
-        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_POS | SIF_PAGE, scrollBar.min(), scrollBar.max(), 0,
-                        scrollBar.value(), 0};
-        SetScrollInfo(handle, SB_CTL, &info, TRUE);
-    }
-    ScrollBar& scrollBar;
-};
-
-struct ButtonPeer : Peer {
-    ButtonPeer(Win32Host& owner, Button& quit) : Peer(owner, quit), button(quit) {}
-    void sync() override
-    {
-        host.place(*this);
-        SetWindowTextW(handle, wide(button.caption()).c_str());
-        SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(host.font(button.font())), TRUE);
-    }
-    Button& button;
-};
-
-Win32Host::~Win32Host()
+ChildWindow::ChildWindow(Win32Platform& platform, Session& session, WindowedControl& control,
+                         const wchar_t* className, DWORD style)
+    : platform_(platform), session_(session),
+      handle_(CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 1, 1,
+                              platform.window(), nullptr, GetModuleHandleW(nullptr), nullptr)),
+      control_(control)
 {
-    for (auto& [key, font] : fonts_)
-        DeleteObject(font);
+    if (!handle_)
+        throw std::bad_alloc();
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    classProcedure_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ChildWindow::procedure)));
 }
 
-bool Win32Host::start(Form& form)
+ChildWindow* ChildWindow::of(HWND handle)
+{
+    if (!handle || GetWindowLongPtrW(handle, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&ChildWindow::procedure))
+        return nullptr;
+    return reinterpret_cast<ChildWindow*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK ChildWindow::procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return reinterpret_cast<ChildWindow*>(GetWindowLongPtrW(handle, GWLP_USERDATA))->handle(message, wParam, lParam);
+}
+
+LRESULT ChildWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETFOCUS)
+        session_.focusMoved(control_);
+    return passOn(message, wParam, lParam);
+}
+
+void ChildWindow::place() const
+{
+    const PixelRect geometry = realisedGeometry(control_.bounds(), platform_.twipsPerControlUnit());
+    MoveWindow(handle_, geometry.left, geometry.top, geometry.width(), geometry.height(), TRUE);
+}
+
+std::optional<ScrollAction> scrollActionOf(int request)
+{
+    switch (request) {
+    case SB_LINELEFT: return ScrollAction::LineUp;
+    case SB_LINERIGHT: return ScrollAction::LineDown;
+    case SB_PAGELEFT: return ScrollAction::PageUp;
+    case SB_PAGERIGHT: return ScrollAction::PageDown;
+    case SB_LEFT: return ScrollAction::ToMinimum;
+    case SB_RIGHT: return ScrollAction::ToMaximum;
+    case SB_THUMBPOSITION: return ScrollAction::ThumbRelease; // the drag's own positions are not commits
+    default: return std::nullopt;
+    }
+}
+
+class ScrollBarWindow final : public ChildWindow {
+public:
+    ScrollBarWindow(Win32Platform& platform, Session& session, ScrollBar& bar)
+        : ChildWindow(platform, session, bar, L"SCROLLBAR", SBS_HORZ), bar_(bar)
+    {
+    }
+
+    void sync() override
+    {
+        place();
+        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_POS | SIF_PAGE, bar_.min(), bar_.max(), 0, bar_.value(), 0};
+        SetScrollInfo(handle_, SB_CTL, &info, TRUE);
+    }
+
+    LRESULT notified(UINT message, WPARAM wParam, LPARAM) override
+    {
+        const auto action = scrollActionOf(LOWORD(wParam));
+        if (message == WM_HSCROLL && action) {
+            SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+            GetScrollInfo(handle_, SB_CTL, &info);
+            session_.scroll(bar_, *action, info.nTrackPos);
+        }
+        return 0;
+    }
+
+private:
+    ScrollBar& bar_;
+};
+
+class ButtonWindow final : public ChildWindow {
+public:
+    ButtonWindow(Win32Platform& platform, Session& session, Button& button)
+        : ChildWindow(platform, session, button, L"BUTTON", BS_OWNERDRAW), button_(button)
+    {
+    }
+
+    void sync() override
+    {
+        place();
+        SetWindowTextW(handle_, wide(button_.caption()).c_str());
+        InvalidateRect(handle_, nullptr, FALSE);
+    }
+
+    LRESULT notified(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED)
+            session_.click(button_);
+        else if (message == WM_DRAWITEM)
+            draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    }
+
+private:
+    void draw(const DRAWITEMSTRUCT& item) const
+    {
+        RECT face = item.rcItem;
+        const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+        HBRUSH brush = CreateSolidBrush(colorRef(button_.backColour()));
+        FillRect(item.hDC, &face, brush);
+        DeleteObject(brush);
+        DrawEdge(item.hDC, &face, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+        RECT text = item.rcItem;
+        if (pressed)
+            OffsetRect(&text, 1, 1);
+        HGDIOBJ oldFont = SelectObject(item.hDC, platform_.font(textStyleOf(button_.font(), platform_.twipsPerPixel())));
+        SetBkMode(item.hDC, TRANSPARENT);
+        SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
+        const std::wstring caption = wide(button_.caption());
+        DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &text,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(item.hDC, oldFont);
+        if (item.itemState & ODS_FOCUS) {
+            // Inside the face, which keeps its colour around it.
+            RECT focus = item.rcItem;
+            InflateRect(&focus, -4, -4);
+            DrawFocusRect(item.hDC, &focus);
+        }
+    }
+
+    Button& button_;
+};
+
+Win32Platform::~Win32Platform()
+{
+    for (auto& [style, font] : fonts_)
+        DeleteObject(font);
+    if (memory_) {
+        SelectObject(memory_, initialBitmap_);
+        DeleteObject(pixels_);
+        DeleteDC(memory_);
+    }
+}
+
+void Win32Platform::createWindow(const Form& form)
 {
     form_ = &form;
-    form.setPeer(this);
-
     WNDCLASSEXW windowClassInfo{};
     windowClassInfo.cbSize = sizeof windowClassInfo;
     windowClassInfo.lpfnWndProc = windowProcedure;
     windowClassInfo.hInstance = instance_;
     windowClassInfo.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(1));
-    windowClassInfo.hIconSm = static_cast<HICON>(
-        LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClassInfo.hIconSm =
+        static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClassInfo.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClassInfo.lpszClassName = windowClass;
     RegisterClassExW(&windowClassInfo);
@@ -188,235 +327,140 @@ bool Win32Host::start(Form& form)
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                               instance_, this);
     if (!window_)
-        return false;
+        throw std::bad_alloc();
     dpi_ = GetDpiForWindow(window_);
-    RECT frame{0, 0, pixels(form.clientWidth()), pixels(form.clientHeight())};
+    createPixels();
+    RECT frame = rectOf(view_.rect);
     AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi_);
     SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    createPeers();
+}
 
-    if (!deliver(*this, [&] {
-            if (form.onLoad)
-                form.onLoad();
-        }))
-        return false;
-    rebuildBitmap();
+// The pixels of the designed client area at the window's dpi. The window
+// may grow larger; what lies beyond is the form's back colour.
+void Win32Platform::createPixels()
+{
+    const PixelRect area = coveringPixels({0, 0, form_->clientWidth(), form_->clientHeight()}, twipsPerPixel());
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), area.width(), -area.height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!memory_)
+        memory_ = CreateCompatibleDC(nullptr);
+    if (!section || !memory_)
+        throw std::bad_alloc();
+    SetBkMode(memory_, TRANSPARENT);
+    HGDIOBJ previous = SelectObject(memory_, section);
+    if (pixels_)
+        DeleteObject(pixels_);
+    else
+        initialBitmap_ = previous;
+    pixels_ = section;
+    view_ = {static_cast<std::uint32_t*>(bits), area.width(), area};
+}
+
+std::optional<float> Win32Platform::outerWidth() const
+{
+    RECT outer;
+    if (!window_ || !GetWindowRect(window_, &outer))
+        return std::nullopt;
+    return static_cast<float>((outer.right - outer.left) * twipsPerPixel());
+}
+
+void Win32Platform::showWindow()
+{
     ShowWindow(window_, SW_SHOWDEFAULT);
     UpdateWindow(window_);
-    if (!tabOrder_.empty())
-        SetFocus(tabOrder_.front());
-    return true;
 }
 
-void Win32Host::createPeers()
+HFONT Win32Platform::font(const TextStyle& style)
 {
-    std::map<const WindowedControl*, HWND> handles;
-    for (WindowedControl* control : form_->windowedControls()) {
-        std::unique_ptr<Peer> peer;
-        if (auto* scrollBar = dynamic_cast<ScrollBar*>(control)) {
-            peer = std::make_unique<ScrollBarPeer>(*this, *scrollBar);
-            peer->handle = CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, 0, 0,
-                                           1, 1, window_, nullptr, instance_, nullptr);
-        } else if (auto* button = dynamic_cast<Button*>(control)) {
-            peer = std::make_unique<ButtonPeer>(*this, *button);
-            peer->handle = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 0,
-                                           1, 1, window_, nullptr, instance_, nullptr);
-        } else {
-            continue;
-        }
-        SetWindowLongPtrW(peer->handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer.get()));
-        peer->sync();
-        control->setPeer(peer.get());
-        handles[control] = peer->handle;
-        peers_.push_back(std::move(peer));
-    }
-    for (WindowedControl* control : form_->tabOrder())
-        tabOrder_.push_back(handles.at(control));
+    for (const auto& [known, font] : fonts_)
+        if (known == style)
+            return font;
+    const auto charset = static_cast<BYTE>(style.charset);
+    // A negative height asks for the height of the characters, not of the cell.
+    HFONT created = CreateFontW(-style.pixelHeight, 0, 0, 0, style.weight, style.italic, style.underline,
+                                style.strikeout, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                VARIABLE_PITCH | FF_SWISS, installedFace(style.face, charset).c_str());
+    fonts_.emplace_back(style, created);
+    return created;
 }
 
-void Win32Host::place(const Peer& peer) const
+// Measured in the device context drawText draws with, so with its very face.
+int Win32Platform::measureText(const std::string& text, const TextStyle& style)
 {
-    const Bounds& bounds = peer.control.bounds();
-    const int left = pixels(bounds.left);
-    const int top = pixels(bounds.top);
-    MoveWindow(peer.handle, left, top, pixels(double{bounds.left} + bounds.width) - left,
-               pixels(double{bounds.top} + bounds.height) - top, TRUE);
+    HGDIOBJ previous = SelectObject(memory_, font(style));
+    const std::wstring line = wide(text);
+    SIZE size{};
+    GetTextExtentPoint32W(memory_, line.c_str(), static_cast<int>(line.size()), &size);
+    SelectObject(memory_, previous);
+    return size.cx;
 }
 
-HFONT Win32Host::font(const Font& font)
+// The view is the DIB section itself: GDI draws straight into its pixels.
+void Win32Platform::drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
+                             const TextStyle& style, Colour colour)
 {
-    // Points to pixels at the window's dpi; negative asks for the character height.
-    const int height = -static_cast<int>(std::lround(font.points * dpi_ / 72));
-    const auto key = std::make_tuple(font.face, height, font.weight);
-    auto found = fonts_.find(key);
-    if (found == fonts_.end()) {
-        HFONT created = CreateFontW(height, 0, 0, 0, font.weight, font.italic, font.underline, font.strikeout,
-                                    static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                    DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
-                                    installedFace(font.face, static_cast<BYTE>(font.charset)).c_str());
-        found = fonts_.emplace(key, created).first;
-    }
-    return found->second;
-}
-
-void Win32Host::drawCaption(Bitmap& bitmap, const PixelRect& box, const PixelRect& clip, const Label& label,
-                            Colour textColour, double)
-{
-    // GDI draws into a DIB section holding the clipped part of the box, which
-    // is then copied back.
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), clip.width(), -clip.height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HDC screen = GetDC(window_);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(window_, screen);
-    if (!section) {
-        DeleteDC(memory);
-        return;
-    }
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    for (int y = clip.top; y < clip.bottom; ++y)
-        std::copy(bitmap.row(y) + clip.left, bitmap.row(y) + clip.right,
-                  pixels + static_cast<std::size_t>(y - clip.top) * static_cast<std::size_t>(clip.width()));
-    HGDIOBJ oldBitmap = SelectObject(memory, section);
-    HGDIOBJ oldFont = SelectObject(memory, font(label.font()));
-    SetBkMode(memory, TRANSPARENT);
-    SetTextColor(memory, colorRef(textColour));
-    RECT area{box.left - clip.left, box.top - clip.top, box.right - clip.left, box.bottom - clip.top};
-    const std::wstring caption = wide(label.caption());
-    DrawTextW(memory, caption.c_str(), static_cast<int>(caption.size()), &area,
-              DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    HRGN region = CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom);
+    SelectClipRgn(memory_, region);
+    DeleteObject(region);
+    HGDIOBJ previous = SelectObject(memory_, font(style));
+    SetTextColor(memory_, colorRef(colour));
+    const std::wstring line = wide(text);
+    TextOutW(memory_, x, y, line.c_str(), static_cast<int>(line.size()));
+    SelectObject(memory_, previous);
+    SelectClipRgn(memory_, nullptr);
     GdiFlush();
-    for (int y = clip.top; y < clip.bottom; ++y) {
-        const std::uint32_t* source =
-            pixels + static_cast<std::size_t>(y - clip.top) * static_cast<std::size_t>(clip.width());
-        std::transform(source, source + clip.width(), bitmap.row(y) + clip.left,
-                       [](std::uint32_t pixel) { return pixel | 0xFF000000u; });
-    }
-    SelectObject(memory, oldFont);
-    SelectObject(memory, oldBitmap);
-    DeleteObject(section);
-    DeleteDC(memory);
+    // GDI clears the alpha byte of what it draws; the view's pixels keep it set.
+    for (int row = clip.top; row < clip.bottom; ++row)
+        for (std::uint32_t* pixel = view.at(clip.left, row); pixel != view.at(clip.right, row); ++pixel)
+            *pixel |= 0xFF000000u;
 }
 
-void Win32Host::reportError(const RuntimeError& error)
+std::unique_ptr<NativeControl> Win32Platform::createScrollBar(ScrollBar& control, Session& session)
 {
-    ended_ = true;
-    const std::wstring text = L"実行時にエラーが発生しました。\n\nエラー番号: " + std::to_wstring(error.number()) + L"\n" +
-                              wide(error.description());
-    MessageBoxW(window_ && IsWindowVisible(window_) ? window_ : nullptr, text.c_str(), L"horote2",
-                MB_OK | MB_ICONERROR);
-    ExitProcess(1);
+    return std::make_unique<ScrollBarWindow>(*this, session, control);
 }
 
-void Win32Host::rebuildBitmap()
+std::unique_ptr<NativeControl> Win32Platform::createButton(Button& control, Session& session)
 {
-    RECT client;
-    GetClientRect(window_, &client);
-    bitmap_ = Bitmap(std::max(1L, client.right), std::max(1L, client.bottom));
-    form_->paintAll(bitmap_, *this, twipsPerPixel());
-    InvalidateRect(window_, nullptr, FALSE);
+    return std::make_unique<ButtonWindow>(*this, session, control);
 }
 
-void Win32Host::presentChanges()
-{
-    if (!form_->hasChanges())
-        return;
-    for (const PixelRect& area : form_->paintChanged(bitmap_, *this, twipsPerPixel())) {
-        const RECT rect{area.left, area.top, area.right, area.bottom};
-        InvalidateRect(window_, &rect, FALSE);
-    }
-}
-
-void Win32Host::paint()
+void Win32Platform::paint()
 {
     PAINTSTRUCT paintInfo;
     HDC dc = BeginPaint(window_, &paintInfo);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), bitmap_.width(), -bitmap_.height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    // GDI clips the copy to the area that needs painting.
-    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(bitmap_.width()), static_cast<DWORD>(bitmap_.height()), 0, 0, 0,
-                      static_cast<UINT>(bitmap_.height()), bitmap_.data(), &info, DIB_RGB_COLORS);
+    const PixelRect asked{paintInfo.rcPaint.left, paintInfo.rcPaint.top, paintInfo.rcPaint.right,
+                          paintInfo.rcPaint.bottom};
+    const PixelRect area = asked.intersected(view_.rect);
+    if (!area.empty()) {
+        session_.paint(view_, area);
+        BitBlt(dc, area.left, area.top, area.width(), area.height(), memory_, area.left, area.top, SRCCOPY);
+    }
+    ExcludeClipRect(dc, view_.rect.left, view_.rect.top, view_.rect.right, view_.rect.bottom);
+    HBRUSH back = CreateSolidBrush(colorRef(resolve(form_->backColour(), *this)));
+    FillRect(dc, &paintInfo.rcPaint, back);
+    DeleteObject(back);
     EndPaint(window_, &paintInfo);
 }
 
-void Win32Host::scroll(HWND handle, int request)
+// Tab and Shift+Tab move the focus in the form's tab order.
+bool Win32Platform::handledBeforeDispatch(const MSG& message)
 {
-    auto* peer = reinterpret_cast<ScrollBarPeer*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
-    if (!peer)
-        return;
-    const ScrollBar& bar = peer->scrollBar;
-    int value = bar.value();
-    switch (request) {
-    case SB_LINELEFT: value -= bar.smallChange(); break;
-    case SB_LINERIGHT: value += bar.smallChange(); break;
-    case SB_PAGELEFT: value -= bar.largeChange(); break;
-    case SB_PAGERIGHT: value += bar.largeChange(); break;
-    case SB_LEFT: value = bar.min(); break;
-    case SB_RIGHT: value = bar.max(); break;
-    case SB_THUMBPOSITION: {
-        // The thumb was let go; its intermediate positions are not commits.
-        SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-        GetScrollInfo(handle, SB_CTL, &info);
-        value = info.nTrackPos;
-        break;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
+        session_.tab(GetKeyState(VK_SHIFT) < 0);
+        return true;
     }
-    default: return;
-    }
-    value = std::clamp(value, static_cast<int>(bar.min()), static_cast<int>(bar.max()));
-    SetScrollPos(handle, SB_CTL, value, TRUE);
-    if (value != bar.value())
-        deliverNotification([peer, value] { peer->scrollBar.commit(static_cast<std::int16_t>(value)); });
+    return false;
 }
 
-void Win32Host::drawButton(const DRAWITEMSTRUCT& item)
-{
-    auto* peer = reinterpret_cast<ButtonPeer*>(GetWindowLongPtrW(item.hwndItem, GWLP_USERDATA));
-    if (!peer)
-        return;
-    RECT face = item.rcItem;
-    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
-    HBRUSH brush = CreateSolidBrush(colorRef(peer->button.backColour()));
-    FillRect(item.hDC, &face, brush);
-    DeleteObject(brush);
-    DrawEdge(item.hDC, &face, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    RECT text = item.rcItem;
-    if (pressed)
-        OffsetRect(&text, 1, 1);
-    HGDIOBJ oldFont = SelectObject(item.hDC, font(peer->button.font()));
-    SetBkMode(item.hDC, TRANSPARENT);
-    SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
-    const std::wstring caption = wide(peer->button.caption());
-    DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &text,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(item.hDC, oldFont);
-    if (item.itemState & ODS_FOCUS) {
-        RECT focus = item.rcItem;
-        InflateRect(&focus, -4, -4);
-        DrawFocusRect(item.hDC, &focus);
-    }
-}
-
-bool Win32Host::moveFocus(const MSG& message)
-{
-    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || tabOrder_.empty())
-        return false;
-    const auto current = std::find(tabOrder_.begin(), tabOrder_.end(), GetFocus());
-    const bool backwards = GetKeyState(VK_SHIFT) < 0;
-    const auto count = static_cast<std::ptrdiff_t>(tabOrder_.size());
-    std::ptrdiff_t index = current == tabOrder_.end() ? 0 : current - tabOrder_.begin();
-    index = (index + (backwards ? count - 1 : 1)) % count;
-    SetFocus(tabOrder_[static_cast<std::size_t>(index)]);
-    return true;
-}
-
-int Win32Host::runLoop()
+int Win32Platform::runLoop()
 {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (moveFocus(message))
+        if (handledBeforeDispatch(message))
             continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
@@ -424,50 +468,48 @@ int Win32Host::runLoop()
     return static_cast<int>(message.wParam);
 }
 
-LRESULT CALLBACK Win32Host::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK Win32Platform::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
-        auto* host = static_cast<Win32Host*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host));
-        host->window_ = window;
+        auto* platform = static_cast<Win32Platform*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(platform));
+        platform->window_ = window;
     }
-    auto* host = reinterpret_cast<Win32Host*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return host ? host->handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+    auto* platform = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return platform ? platform->handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT Win32Host::handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Win32Platform::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: paint(); return 0;
-    case WM_SIZE:
-        if (form_ && IsWindowVisible(window_) && wParam != SIZE_MINIMIZED)
-            rebuildBitmap();
-        return 0;
     case WM_DPICHANGED: {
         dpi_ = HIWORD(wParam);
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
         SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        for (auto& peer : peers_)
-            peer->sync();
-        rebuildBitmap();
+        session_.deliver([this] {
+            createPixels();
+            for (WindowedControl* control : form_->windowedControls())
+                control->native()->sync();
+        });
+        InvalidateRect(window_, nullptr, FALSE);
         return 0;
     }
     case WM_HSCROLL:
-        if (lParam)
-            scroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam));
-        return 0;
     case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED && lParam) {
-            if (auto* peer = reinterpret_cast<ButtonPeer*>(GetWindowLongPtrW(reinterpret_cast<HWND>(lParam), GWLP_USERDATA)))
-                deliverNotification([peer] { peer->button.click(); });
-        }
-        return 0;
-    case WM_DRAWITEM: drawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
+        if (ChildWindow* child = ChildWindow::of(reinterpret_cast<HWND>(lParam)))
+            return child->notified(message, wParam, lParam);
+        break;
+    case WM_DRAWITEM:
+        if (ChildWindow* child = ChildWindow::of(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem))
+            return child->notified(message, wParam, lParam);
+        break;
     case WM_DESTROY: PostQuitMessage(0); return 0;
-    default: return DefWindowProcW(window_, message, wParam, lParam);
+    default: break;
     }
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 } // namespace
@@ -475,11 +517,11 @@ LRESULT Win32Host::handle(UINT message, WPARAM wParam, LPARAM lParam)
 int run(const FormFactory& makeForm)
 {
     SetThreadUILanguage(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN));
-    Win32Host host(GetModuleHandleW(nullptr));
-    const auto form = makeForm(host);
-    if (!host.start(*form))
+    Win32Platform platform(GetModuleHandleW(nullptr));
+    const auto form = makeForm(platform.session());
+    if (!platform.session().start(*form))
         return 1;
-    return host.runLoop();
+    return platform.runLoop();
 }
 
 } // namespace forms
