@@ -225,7 +225,9 @@ public:
     {
         place();
         SCROLLINFO info{sizeof info, SIF_RANGE | SIF_POS | SIF_PAGE, bar_.min(), bar_.max(), 0, bar_.value(), 0};
-        SetScrollInfo(handle_, SB_CTL, &info, TRUE);
+        SetScrollInfo(handle_, SB_CTL, &info, FALSE);
+        // Redrawn through WM_PAINT, where the focus rectangle is drawn too.
+        InvalidateRect(handle_, nullptr, FALSE);
     }
 
     LRESULT notified(UINT message, WPARAM wParam, LPARAM) override
@@ -240,6 +242,30 @@ public:
     }
 
 private:
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
+            InvalidateRect(handle_, nullptr, FALSE);
+        if (message != WM_PAINT)
+            return ChildWindow::handle(message, wParam, lParam);
+        // The class paints the bar; the focused one then gets a dotted
+        // rectangle inside it, drawn over exactly what was repainted.
+        HRGN repainted = CreateRectRgn(0, 0, 0, 0);
+        GetUpdateRgn(handle_, repainted, FALSE);
+        const LRESULT result = passOn(message, wParam, lParam);
+        if (GetFocus() == handle_) {
+            HDC dc = GetDC(handle_);
+            SelectClipRgn(dc, repainted);
+            RECT inside;
+            GetClientRect(handle_, &inside);
+            InflateRect(&inside, -2, -2);
+            DrawFocusRect(dc, &inside);
+            ReleaseDC(handle_, dc);
+        }
+        DeleteObject(repainted);
+        return result;
+    }
+
     ScrollBar& bar_;
 };
 
@@ -278,7 +304,11 @@ private:
         RECT text = item.rcItem;
         if (pressed)
             OffsetRect(&text, 1, 1);
-        HGDIOBJ oldFont = SelectObject(item.hDC, platform_.font(textStyleOf(button_.font(), platform_.twipsPerPixel())));
+        // The caption keeps clear of the edges and the focus rectangle.
+        constexpr int faceMargin = 5;
+        const int faceWidth = item.rcItem.right - item.rcItem.left - 2 * faceMargin;
+        HGDIOBJ oldFont = SelectObject(
+            item.hDC, platform_.font(button_.captionStyle(platform_, platform_.twipsPerControlUnit(), faceWidth)));
         SetBkMode(item.hDC, TRANSPARENT);
         SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
         const std::wstring caption = wide(button_.caption());
