@@ -244,10 +244,16 @@ public:
 private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
-            InvalidateRect(handle_, nullptr, FALSE);
-        if (message != WM_PAINT)
-            return ChildWindow::handle(message, wParam, lParam);
+        if (message != WM_PAINT) {
+            const LRESULT result = ChildWindow::handle(message, wParam, lParam);
+            // The class draws some states at once, outside WM_PAINT (the
+            // pointer over a part, a press); a repaint puts the focus
+            // rectangle back over them.
+            if (message == WM_SETFOCUS || message == WM_KILLFOCUS || message == WM_MOUSELEAVE ||
+                (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST))
+                InvalidateRect(handle_, nullptr, FALSE);
+            return result;
+        }
         // The class paints the bar; the focused one then gets a dotted
         // rectangle inside it, drawn over exactly what was repainted.
         HRGN repainted = CreateRectRgn(0, 0, 0, 0);
@@ -514,6 +520,14 @@ LRESULT Win32Platform::handle(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: paint(); return 0;
+    case WM_ACTIVATE:
+        // Back to the control that had the focus, rather than to the window.
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && session_.focusedControl()) {
+            session_.windowActivated();
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS: session_.windowActivated(); return 0;
     case WM_DPICHANGED: {
         dpi_ = HIWORD(wParam);
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
