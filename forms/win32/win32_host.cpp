@@ -4,6 +4,7 @@
 // error report.
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include <memory>
 #include <new>
@@ -82,6 +83,8 @@ public:
     void focus() override { SetFocus(handle_); }
     // A notification the window had from this child (WM_HSCROLL, WM_COMMAND, WM_DRAWITEM).
     virtual LRESULT notified(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // A turn of the mouse wheel; whether the control takes it.
+    virtual bool wheel(int) { return false; }
 
 protected:
     virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -241,6 +244,12 @@ public:
         return 0;
     }
 
+    bool wheel(int delta) override
+    {
+        session_.wheel(bar_, delta);
+        return true;
+    }
+
 private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -299,6 +308,16 @@ public:
     }
 
 private:
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        // Enter clicks the focused button as Space does.
+        if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+            session_.click(button_);
+            return 0;
+        }
+        return ChildWindow::handle(message, wParam, lParam);
+    }
+
     void draw(const DRAWITEMSTRUCT& item) const
     {
         RECT face = item.rcItem;
@@ -482,12 +501,20 @@ void Win32Platform::paint()
     EndPaint(window_, &paintInfo);
 }
 
-// Tab and Shift+Tab move the focus in the form's tab order.
+// Tab and Shift+Tab move the focus in the form's tab order; the mouse wheel
+// goes to the slider under the pointer, or else to the focused one.
 bool Win32Platform::handledBeforeDispatch(const MSG& message)
 {
     if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
         session_.tab(GetKeyState(VK_SHIFT) < 0);
         return true;
+    }
+    if (message.message == WM_MOUSEWHEEL) {
+        const int delta = GET_WHEEL_DELTA_WPARAM(message.wParam);
+        const POINT pointer{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+        for (ChildWindow* child : {ChildWindow::of(WindowFromPoint(pointer)), ChildWindow::of(GetFocus())})
+            if (child && child->wheel(delta))
+                return true;
     }
     return false;
 }
