@@ -40,6 +40,8 @@ ok "imports only system DLLs ($(echo $imports))"
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX=${WINEPREFIX:-$(dirname "$(realpath "$exe")")/wineprefix}
+# A Wine server left by an earlier run keeps that run's X display: wait for it to end.
+timeout 60 wineserver -w || fail "the Wine server of an earlier run does not end"
 wineboot -i >/dev/null 2>&1 || true
 
 # Pixel positions at 96 dpi: the green trough left of its thumb, the thumbs of
