@@ -67,59 +67,55 @@ COLORREF colorRef(Colour colour) { return RGB(redOf(colour), greenOf(colour), bl
 
 RECT rectOf(const PixelRect& area) { return {area.left, area.top, area.right, area.bottom}; }
 
-class Win32Platform;
-
-// A child window standing for a windowed control. It is subclassed, so that
-// the Session hears where the focus went, and the window's notifications
-// about it are handed to it.
-class ChildWindow : public NativeControl {
-public:
-    ChildWindow(Win32Platform& platform, Session& session, WindowedControl& control, const wchar_t* className,
-                DWORD style);
-
-    // The child window's object, when handle is one.
-    static ChildWindow* of(HWND handle);
-
-    void focus() override { SetFocus(handle_); }
-    // A notification the window had from this child (WM_HSCROLL, WM_COMMAND, WM_DRAWITEM).
-    virtual LRESULT notified(UINT message, WPARAM wParam, LPARAM lParam) = 0;
-    // A turn of the mouse wheel; whether the control takes it.
-    virtual bool wheel(int) { return false; }
-
-protected:
-    virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT passOn(UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        return CallWindowProcW(classProcedure_, handle_, message, wParam, lParam);
-    }
-    void place() const;
-
-    Win32Platform& platform_;
-    Session& session_;
-    HWND handle_;
-
-private:
-    static LRESULT CALLBACK procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
-
-    WindowedControl& control_;
-    WNDPROC classProcedure_;
-};
+class ChildWindow;
 
 class Win32Platform final : public Platform {
 public:
     explicit Win32Platform(HINSTANCE instance) : instance_(instance) {}
-    ~Win32Platform() override;
 
     Session& session() { return session_; }
     HWND window() const { return window_; }
-    HFONT font(const TextStyle& style);
-    int runLoop();
+    HFONT font(const TextStyle& style)
+    {
+        for (const auto& [known, font] : fonts_)
+            if (known == style)
+                return font;
+        const auto charset = static_cast<BYTE>(style.charset);
+        // A negative height asks for the height of the characters, not of the cell.
+        HFONT created = CreateFontW(-style.pixelHeight, 0, 0, 0, style.weight, style.italic, style.underline,
+                                    style.strikeout, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                    DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
+                                    installedFace(style.face, charset).c_str());
+        fonts_.emplace_back(style, created);
+        return created;
+    }
+    int runLoop()
+    {
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (handledBeforeDispatch(message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        return static_cast<int>(message.wParam);
+    }
 
     void createWindow(const Form& form) override;
     double twipsPerPixel() const override { return units::twipsPerPixelAt(dpi_); }
     double twipsPerControlUnit() const override { return twipsPerPixel(); }
-    std::optional<float> outerWidth() const override;
-    void showWindow() override;
+    std::optional<float> outerWidth() const override
+    {
+        RECT outer;
+        if (!window_ || !GetWindowRect(window_, &outer))
+            return std::nullopt;
+        return static_cast<float>((outer.right - outer.left) * twipsPerPixel());
+    }
+    void showWindow() override
+    {
+        ShowWindow(window_, SW_SHOWDEFAULT);
+        UpdateWindow(window_);
+    }
     void invalidate(const PixelRect& area) override
     {
         const RECT rect = rectOf(area);
@@ -130,7 +126,16 @@ public:
         const COLORREF colour = GetSysColor(index);
         return rgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
     }
-    int measureText(const std::string& text, const TextStyle& style) override;
+    // Measured in the device context drawText draws with, so with its very face.
+    int measureText(const std::string& text, const TextStyle& style) override
+    {
+        HGDIOBJ previous = SelectObject(memory_, font(style));
+        const std::wstring line = wide(text);
+        SIZE size{};
+        GetTextExtentPoint32W(memory_, line.c_str(), static_cast<int>(line.size()), &size);
+        SelectObject(memory_, previous);
+        return size.cx;
+    }
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                   const TextStyle& style, Colour colour) override;
     std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control, Session& session) override;
@@ -156,52 +161,78 @@ private:
     HWND window_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     // The pixels the Session paints: a DIB section of the designed client
-    // size, selected into a memory device context for GDI's text.
+    // size, selected into a memory device context for GDI's text. Like the
+    // fonts, they last as long as the process.
     HDC memory_ = nullptr;
     HBITMAP pixels_ = nullptr;
-    HGDIOBJ initialBitmap_ = nullptr;
     BitmapView view_;
     std::vector<std::pair<TextStyle, HFONT>> fonts_;
 };
 
-ChildWindow::ChildWindow(Win32Platform& platform, Session& session, WindowedControl& control,
-                         const wchar_t* className, DWORD style)
-    : platform_(platform), session_(session),
-      handle_(CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 1, 1,
-                              platform.window(), nullptr, GetModuleHandleW(nullptr), nullptr)),
-      control_(control)
-{
-    if (!handle_)
-        throw std::bad_alloc();
-    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    classProcedure_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ChildWindow::procedure)));
-}
+// A child window standing for a windowed control. It is subclassed, so that
+// the Session hears where the focus went, and the window's notifications
+// about it are handed to it.
+class ChildWindow : public NativeControl {
+public:
+    ChildWindow(Win32Platform& platform, Session& session, WindowedControl& control, const wchar_t* className,
+                DWORD style)
+        : platform_(platform), session_(session),
+          handle_(CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 1, 1,
+                                  platform.window(), nullptr, GetModuleHandleW(nullptr), nullptr)),
+          control_(control)
+    {
+        if (!handle_)
+            throw std::bad_alloc();
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        classProcedure_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ChildWindow::procedure)));
+    }
 
-ChildWindow* ChildWindow::of(HWND handle)
-{
-    if (!handle || GetWindowLongPtrW(handle, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&ChildWindow::procedure))
-        return nullptr;
-    return reinterpret_cast<ChildWindow*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
-}
+    // The child window's object, when handle is one.
+    static ChildWindow* of(HWND handle)
+    {
+        if (!handle || GetWindowLongPtrW(handle, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&procedure))
+            return nullptr;
+        return reinterpret_cast<ChildWindow*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+    }
 
-LRESULT CALLBACK ChildWindow::procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return reinterpret_cast<ChildWindow*>(GetWindowLongPtrW(handle, GWLP_USERDATA))->handle(message, wParam, lParam);
-}
+    void focus() override { SetFocus(handle_); }
+    // A notification the window had from this child (WM_HSCROLL, WM_COMMAND, WM_DRAWITEM).
+    virtual LRESULT notified(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // A turn of the mouse wheel; whether the control takes it.
+    virtual bool wheel(int) { return false; }
 
-LRESULT ChildWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_SETFOCUS)
-        session_.focusMoved(control_);
-    return passOn(message, wParam, lParam);
-}
+protected:
+    virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_SETFOCUS)
+            session_.focusMoved(control_);
+        return passOn(message, wParam, lParam);
+    }
+    LRESULT passOn(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        return CallWindowProcW(classProcedure_, handle_, message, wParam, lParam);
+    }
+    void place() const
+    {
+        const PixelRect geometry = realisedGeometry(control_.bounds(), platform_.twipsPerControlUnit());
+        MoveWindow(handle_, geometry.left, geometry.top, geometry.width(), geometry.height(), TRUE);
+    }
 
-void ChildWindow::place() const
-{
-    const PixelRect geometry = realisedGeometry(control_.bounds(), platform_.twipsPerControlUnit());
-    MoveWindow(handle_, geometry.left, geometry.top, geometry.width(), geometry.height(), TRUE);
-}
+    Win32Platform& platform_;
+    Session& session_;
+    HWND handle_;
+
+private:
+    static LRESULT CALLBACK procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* child = reinterpret_cast<ChildWindow*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+        return child->handle(message, wParam, lParam);
+    }
+
+    WindowedControl& control_;
+    WNDPROC classProcedure_;
+};
 
 std::optional<ScrollAction> scrollActionOf(int request)
 {
@@ -227,7 +258,8 @@ public:
     void sync() override
     {
         place();
-        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_POS | SIF_PAGE, bar_.min(), bar_.max(), 0, bar_.value(), 0};
+        SCROLLINFO info{
+            sizeof info, SIF_RANGE | SIF_POS | SIF_PAGE, bar_.min(), bar_.max(), 0, bar_.value(), 0};
         SetScrollInfo(handle_, SB_CTL, &info, FALSE);
         // Redrawn through WM_PAINT, where the focus rectangle is drawn too.
         InvalidateRect(handle_, nullptr, FALSE);
@@ -332,8 +364,8 @@ private:
         // The caption keeps clear of the edges and the focus rectangle.
         constexpr int faceMargin = 5;
         const int faceWidth = item.rcItem.right - item.rcItem.left - 2 * faceMargin;
-        HGDIOBJ oldFont = SelectObject(
-            item.hDC, platform_.font(button_.captionStyle(platform_, platform_.twipsPerControlUnit(), faceWidth)));
+        const TextStyle style = button_.captionStyle(platform_, platform_.twipsPerControlUnit(), faceWidth);
+        HGDIOBJ oldFont = SelectObject(item.hDC, platform_.font(style));
         SetBkMode(item.hDC, TRANSPARENT);
         SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
         const std::wstring caption = wide(button_.caption());
@@ -350,17 +382,6 @@ private:
 
     Button& button_;
 };
-
-Win32Platform::~Win32Platform()
-{
-    for (auto& [style, font] : fonts_)
-        DeleteObject(font);
-    if (memory_) {
-        SelectObject(memory_, initialBitmap_);
-        DeleteObject(pixels_);
-        DeleteDC(memory_);
-    }
-}
 
 void Win32Platform::createWindow(const Form& form)
 {
@@ -384,6 +405,10 @@ void Win32Platform::createWindow(const Form& form)
     if (!window_)
         throw std::bad_alloc();
     dpi_ = GetDpiForWindow(window_);
+    memory_ = CreateCompatibleDC(nullptr);
+    if (!memory_)
+        throw std::bad_alloc();
+    SetBkMode(memory_, TRANSPARENT);
     createPixels();
     RECT frame = rectOf(view_.rect);
     AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi_);
@@ -395,67 +420,24 @@ void Win32Platform::createWindow(const Form& form)
 // may grow larger; what lies beyond is the form's back colour.
 void Win32Platform::createPixels()
 {
-    const PixelRect area = coveringPixels({0, 0, form_->clientWidth(), form_->clientHeight()}, twipsPerPixel());
+    const PixelRect area =
+        coveringPixels({0, 0, form_->clientWidth(), form_->clientHeight()}, twipsPerPixel());
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), area.width(), -area.height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!memory_)
-        memory_ = CreateCompatibleDC(nullptr);
-    if (!section || !memory_)
+    if (!section)
         throw std::bad_alloc();
-    SetBkMode(memory_, TRANSPARENT);
-    HGDIOBJ previous = SelectObject(memory_, section);
+    SelectObject(memory_, section);
     if (pixels_)
         DeleteObject(pixels_);
-    else
-        initialBitmap_ = previous;
     pixels_ = section;
     view_ = {static_cast<std::uint32_t*>(bits), area.width(), area};
 }
 
-std::optional<float> Win32Platform::outerWidth() const
-{
-    RECT outer;
-    if (!window_ || !GetWindowRect(window_, &outer))
-        return std::nullopt;
-    return static_cast<float>((outer.right - outer.left) * twipsPerPixel());
-}
-
-void Win32Platform::showWindow()
-{
-    ShowWindow(window_, SW_SHOWDEFAULT);
-    UpdateWindow(window_);
-}
-
-HFONT Win32Platform::font(const TextStyle& style)
-{
-    for (const auto& [known, font] : fonts_)
-        if (known == style)
-            return font;
-    const auto charset = static_cast<BYTE>(style.charset);
-    // A negative height asks for the height of the characters, not of the cell.
-    HFONT created = CreateFontW(-style.pixelHeight, 0, 0, 0, style.weight, style.italic, style.underline,
-                                style.strikeout, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                VARIABLE_PITCH | FF_SWISS, installedFace(style.face, charset).c_str());
-    fonts_.emplace_back(style, created);
-    return created;
-}
-
-// Measured in the device context drawText draws with, so with its very face.
-int Win32Platform::measureText(const std::string& text, const TextStyle& style)
-{
-    HGDIOBJ previous = SelectObject(memory_, font(style));
-    const std::wstring line = wide(text);
-    SIZE size{};
-    GetTextExtentPoint32W(memory_, line.c_str(), static_cast<int>(line.size()), &size);
-    SelectObject(memory_, previous);
-    return size.cx;
-}
-
 // The view is the DIB section itself: GDI draws straight into its pixels.
-void Win32Platform::drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
-                             const TextStyle& style, Colour colour)
+void Win32Platform::drawText(const BitmapView& view, const PixelRect& clip, int x, int y,
+                             const std::string& text, const TextStyle& style, Colour colour)
 {
     HRGN region = CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom);
     SelectClipRgn(memory_, region);
@@ -519,27 +501,17 @@ bool Win32Platform::handledBeforeDispatch(const MSG& message)
     return false;
 }
 
-int Win32Platform::runLoop()
-{
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (handledBeforeDispatch(message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return static_cast<int>(message.wParam);
-}
-
 LRESULT CALLBACK Win32Platform::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
-        auto* platform = static_cast<Win32Platform*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* platform =
+            static_cast<Win32Platform*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(platform));
         platform->window_ = window;
     }
     auto* platform = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return platform ? platform->handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+    return platform ? platform->handle(message, wParam, lParam)
+                    : DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT Win32Platform::handle(UINT message, WPARAM wParam, LPARAM lParam)
