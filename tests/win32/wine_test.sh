@@ -1,32 +1,20 @@
 #!/usr/bin/env bash
 # Runs horote2.exe under Wine on the current X display as a user does: the
-# picture, the keys and the Tab order, a trough click, a thumb drag, focus
-# after another window was active, Alt+F4, the quit button by keyboard and by
-# mouse, and the picture at 192 dpi; and checks that the executable imports
-# only system DLLs.
+# picture, the captions inside their labels, the focus rectangles, the keys
+# and the Tab order, a trough click, a thumb drag, focus after another window
+# was active, after the window was deactivated and after it was minimised, the
+# mouse wheel, Alt+F4, the quit button by keyboard and by mouse, and the
+# picture at 192 dpi; and checks that the executable imports only system DLLs.
 set -euo pipefail
-
-# Known faults of the Win32 host. 1: the check prints a "known failure" line
-# and the test goes on; 0: the check fails the test like any other.
-KNOWN_FAIL_FOCUS=1 # the focused slider loses its focus when the window is activated again
-KNOWN_FAIL_ENTER=1 # Enter on the focused quit button does nothing (Space works)
 
 exe=$1
 objdump=$2
 source "$(dirname "$0")/../lib.sh"
 
-passed=0 known=0
+passed=0
 ok() {
     echo "ok: $*"
     passed=$((passed + 1))
-}
-# Reports a failed check of a known fault as FLAG says.
-known_failure() {
-    local flag=$1
-    shift
-    ((flag)) || fail "$*"
-    echo "known failure: $*"
-    known=$((known + 1))
 }
 
 imports=$("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort)
@@ -67,12 +55,47 @@ key_shows() {
     wait_until "$1 should show $2 $3 $4" shown "$window" picture_is "$2" "$3" "$4"
 }
 
+# Focus rectangles, at 96 dpi. Whether the eight pixels rightwards of x, y
+# hold a dark one: a dotted line over a light face.
+dotted_at() {
+    [[ $(convert "$work/shot.png" -crop "8x1+$1+$2" -format '%[fx:minima.intensity < 0.5]' info:) == 1 ]]
+}
+# A point of each slider's trough two rows below its top edge, where its
+# focus rectangle runs, clear of the thumb near full value; and one on the
+# quit button's, four pixels inside its face.
+declare -A focus_line=([red]="100 85" [green]="290 85" [blue]="200 489" [quit]="420 380")
+# The named control (or none) shows a focus rectangle, and no other does.
+focus_on() {
+    local control
+    for control in red green blue quit; do
+        if [[ $control == "$1" ]]; then
+            dotted_at ${focus_line[$control]} || { mismatch="no focus rectangle on $control"; return 1; }
+        else
+            ! dotted_at ${focus_line[$control]} || { mismatch="a focus rectangle on $control"; return 1; }
+        fi
+    done
+}
+
 start_copy 96
 wait_until "the picture after start-up" shown "$window" picture_is FF FF FF
 pixel_is 55 72 FFFFC0 || fail "channel label: $mismatch"
 pixel_is 140 37 C0FFC0 || fail "title label: $mismatch"
 pixel_is 400 382 FF8080 || fail "quit button: $mismatch"
 ok "the picture after start-up"
+
+# Label boxes as left, right, top, bottom (exclusive): no text in the first
+# or last column, whatever face stands in for the designed one.
+for box in "134 391 8 41" "53 227 53 73" "240 413 53 73" "147 320 457 477"; do
+    read -r left right top bottom <<<"$box"
+    for column in $left $((right - 1)); do
+        colours=$(convert "$work/shot.png" -crop "1x$((bottom - top))+$column+$top" -format %k info:)
+        [[ $colours == 1 ]] || fail "the caption of the label at $box reaches its column $column"
+    done
+done
+ok "every caption lies inside its label"
+
+wait_until "the focus rectangle of the first slider" shown "$window" focus_on red
+ok "the focused slider shows a focus rectangle, no other control does"
 
 # The red slider has the focus at start; Tab goes on to blue, green, the quit
 # button and back to red.
@@ -127,33 +150,64 @@ pid=$first_pid window=$first_window
 xdotool mousemove --window "$window" "${background[@]}" key Right Tab Home
 click "${green_trough[@]}"
 wait_until "a trough click after the other copy closed" shown "$window" pixel_is 386 200 00EB00
-if picture_is FF EB 00; then
-    ok "the focus is where it was after another window was active"
-else
-    known_failure "$KNOWN_FAIL_FOCUS" "the focus after another window was active: $mismatch"
-fi
+picture_is FF EB 00 || fail "the focus after another window was active: $mismatch"
+ok "the focus is where it was after another window was active"
 
 click "${red_thumb[@]}"
 xdotool key Tab Tab Tab space
 wait_for_exit "$pid"
 ok "Space on the focused quit button ends the program"
 
-# Enter on the focused quit button; then a trough click, seen only if the
-# program still runs.
 start_copy 96
 wait_until "the picture after start-up" shown "$window" picture_is FF FF FF
 xdotool key Tab Tab Tab Return
-click "${green_trough[@]}"
-ended_or_clicked() { ended "$pid" || shown "$window" pixel_is 386 200 00F500; }
-wait_until "Enter on the quit button" ended_or_clicked
-if ended "$pid"; then
-    wait_for_exit "$pid"
-    ok "Enter on the focused quit button ends the program"
-else
-    known_failure "$KNOWN_FAIL_ENTER" "Enter on the focused quit button does not end the program"
-    click "${quit[@]}"
-    wait_for_exit "$pid"
-fi
+wait_for_exit "$pid"
+ok "Enter on the focused quit button ends the program"
+
+# A copy whose window has the X input focus, as a window manager gives it,
+# so that another window can take it.
+start_copy 96
+xdotool windowfocus "$window"
+wait_until "the focus rectangle of the first slider" shown "$window" focus_on red
+
+# The wheel steps the slider under the pointer a line per notch, down for a
+# turn away from the user; over anything else it steps the focused slider.
+xdotool mousemove --window "$window" "${background[@]}" click --repeat 2 4
+wait_until "two notches away over the background" shown "$window" picture_is FD FF FF
+xdotool mousemove --window "$window" 290 91 click 4
+wait_until "a notch away over the green slider" shown "$window" picture_is FD FE FF
+xdotool click 5
+wait_until "a notch back over the green slider" shown "$window" picture_is FD FF FF
+focus_on red || fail "the wheel moved the focus: $mismatch"
+ok "the wheel steps the slider under the pointer, or else the focused one"
+
+# The root window takes the input focus; a click on the background, with the
+# input focus given back, activates the window again.
+xdotool windowfocus "$(xdotool search --maxdepth 0 --name '')"
+wait_until "the inactive window shows no focus" shown "$window" focus_on none
+xdotool windowfocus "$window" mousemove --window "$window" "${background[@]}" click 1
+wait_until "the focus back after activation" shown "$window" focus_on red
+key_shows Left FC FF FF
+ok "activating the window again gives the focus back to its slider"
+
+# Minimised and restored through the window menu (Alt+Space).
+iconic() { xprop -id "$window" WM_HINTS | grep -q 'Iconic State'; }
+restored() { ! iconic; }
+xdotool key alt+space n
+wait_until "the window menu minimises the window" iconic
+xdotool key alt+space r
+wait_until "the window menu restores the window" restored
+wait_until "the focus back after restoring" shown "$window" focus_on red
+key_shows Left FB FF FF
+ok "restoring the window gives the focus back to its slider"
+
+# Shift+Tab from the first control goes round to the last.
+xdotool key shift+Tab
+wait_until "Shift+Tab from the first slider" shown "$window" focus_on quit
+pixel_is 400 382 FF8080 || fail "the focused quit button's face: $mismatch"
+ok "Shift+Tab goes round to the quit button, whose face keeps its colour with the focus"
+click "${quit[@]}"
+wait_for_exit "$pid"
 
 # At 192 dpi everything is twice the size.
 scale=2
@@ -167,4 +221,4 @@ click "${quit[@]}"
 wait_for_exit "$pid"
 ok "the picture, a trough click and the quit button at 192 dpi"
 
-echo "$passed passed, 0 failed$( ((known)) && echo ", $known known failures")"
+echo "$passed passed, 0 failed"
