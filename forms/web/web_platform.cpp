@@ -278,7 +278,8 @@ private:
             updateItem(static_cast<int>(items_.size() - 1), false);
         }
         for (std::size_t control = 0; control < controls_.size(); ++control)
-            if (const int label = labelAbove(*controls_[control]); label >= 0)
+            if (const int label = labelAbove(*controls_[control]);
+                label >= 0 && dynamic_cast<const ScrollBar*>(controls_[control]))
                 horote2_page_label_control(static_cast<int>(control), label);
     }
 
