@@ -94,8 +94,7 @@ var horote2Page = (function () {
     // pixel so that it stays crisp at any device pixel ratio.
     function createWindow(title, icon, width, height, pixelWidth, pixelHeight, background) {
         document.title = title;
-        var link = element('link', '', document.head);
-        link.rel = 'icon';
+        var link = document.querySelector('link[rel=icon]');
         link.type = 'image/x-icon';
         link.href = 'data:image/x-icon;base64,' + base64Of(icon);
 

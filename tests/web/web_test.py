@@ -5,12 +5,15 @@ screenshots, the accessibility tree as Chromium builds it.
 usage: python3 web_test.py HOROTE2_HTML FAULTS_HTML ICON_FILE
 """
 import base64
+import functools
+import http.server
 import io
 import os
 import pathlib
 import shutil
 import sys
 import tempfile
+import threading
 import unittest
 
 from PIL import Image
@@ -62,8 +65,8 @@ class Browser:
         self.driver.quit()
         shutil.rmtree(self.profile, ignore_errors=True)
 
-    def open(self, page=PAGE, query=""):
-        self.driver.get(page.as_uri() + query)
+    def open(self, page=PAGE, query="", url=None):
+        self.driver.get(url or page.as_uri() + query)
         self.wait(lambda: self.script("return !!document.querySelector('.horote2-window, dialog')"))
 
     def script(self, code, *arguments):
@@ -163,6 +166,8 @@ class StartPicture(unittest.TestCase):
     def check_picture(self, browser):
         scale = browser.scale
         self.assertEqual(browser.driver.title, "ホロテ２（加色混合）")
+        self.assertEqual(browser.script("return document.querySelector('link[rel=icon]').href"),
+                         "data:image/x-icon;base64," + base64.b64encode(ICON.read_bytes()).decode())
         self.assertEqual(browser.script("return devicePixelRatio"), scale)
         window = browser.driver.find_element(By.CLASS_NAME, "horote2-window")
         self.assertEqual(browser.box(window)[2:], [518, 545])
@@ -197,14 +202,21 @@ class StartPicture(unittest.TestCase):
                                         "return [s.backgroundColor, s.fontWeight, s.fontSize]", quit_button),
                          ["rgb(255, 128, 128)", "700", "16px"])
 
-    def test_icon_is_the_programs_icon_file(self):
+    def test_over_http_from_the_one_file(self):
+        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=str(PAGE.parent))
+        handler.log_message = lambda *arguments: None
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
         browser = Browser()
         try:
-            browser.open()
-            href = browser.script("return document.querySelector('link[rel=icon]').href")
+            browser.open(url="http://127.0.0.1:%d/%s" % (server.server_address[1], PAGE.name))
+            self.assertEqual("%06X" % browser.colour_at((3500, 3900)), "FFFFFF")
+            # Nothing fetched beyond the page itself.
+            self.assertEqual(browser.script("return performance.getEntriesByType('resource').map(e => e.name)"), [])
         finally:
             browser.close()
-        self.assertEqual(href, "data:image/x-icon;base64," + base64.b64encode(ICON.read_bytes()).decode())
+            server.shutdown()
+            server.server_close()
 
 
 class Mouse(Session):
