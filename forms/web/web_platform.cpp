@@ -211,7 +211,10 @@ private:
         void sync() override
         {
             const PixelRect box = realisedGeometry(control_.bounds(), twipsPerCssPixel);
-            const TextStyle style = textStyleOf(control_.font(), twipsPerCssPixel);
+            // Inside the face's edge: a border and a bevel line on each side.
+            constexpr int faceMargin = 2;
+            const TextStyle style =
+                control_.captionStyle(platform_, twipsPerCssPixel, box.width() - 2 * faceMargin);
             horote2_page_sync_button(id_, box.left, box.top, box.width(), box.height(),
                                      control_.caption().c_str(),
                                      pixelOf(resolve(control_.backColour(), platform_)), style.face.c_str(),
