@@ -109,6 +109,9 @@ var horote2Page = (function () {
         canvas.style.width = pixelWidth / ratio + 'px';
         canvas.style.height = pixelHeight / ratio + 'px';
         canvas.setAttribute('aria-hidden', 'true');
+        // A click on the painted window does nothing, and leaves the focus
+        // where it is.
+        canvas.addEventListener('mousedown', function (event) { event.preventDefault(); });
         canvasContext = canvas.getContext('2d', {alpha: false});
         textContext = document.createElement('canvas').getContext('2d', {willReadFrequently: true});
         liveRegion = element('div', 'horote2-live', root);
@@ -197,16 +200,17 @@ var horote2Page = (function () {
         updateItem(id, name, description, false);
     }
 
+    // A caption that changed is also read out, once.
     function updateItem(id, name, description, announce) {
         var item = items[id];
         if (item.isLabel) {
+            if (announce && item.node.textContent !== name)
+                liveRegion.textContent = name;
             item.node.textContent = name;
         } else {
             item.node.setAttribute('aria-label', name);
             item.node.setAttribute('aria-description', description);
         }
-        if (announce)
-            liveRegion.textContent = name;
     }
 
     // Scroll bars: two arrows, a trough and a thumb as wide as the bar is

@@ -283,21 +283,39 @@ class Mouse(Session):
         self.assertEqual("%06X" % b.colour_at(GREEN_ALONE), "00%02X00" % value)
         self.assertEqual(b.script("return captions"), ["緑(Green)= %d[%X]" % (value, value)])
 
-    def test_drag_left_when_the_window_loses_focus_changes_nothing(self):
+    def test_a_drag_the_page_loses_changes_nothing(self):
         b = self.browser
-        x, y = b.centre(b.part(RED, "thumb"))
-        actions = ActionBuilder(b.driver)
-        actions.pointer_action.move_to_location(int(x), int(y)).pointer_down()
-        actions.pointer_action.move_to_location(int(x - 60), int(y))
-        actions.perform()
-        b.script("window.dispatchEvent(new FocusEvent('blur'))")
-        release = ActionBuilder(b.driver)
-        release.pointer_action.pointer_up()
-        release.perform()
+        losses = {
+            "window left": "window.dispatchEvent(new FocusEvent('blur'))",
+            "pointer capture lost": "const bar = document.querySelector('[aria-label=\"赤(Red)\"]');"
+                                    "for (const id of [1, 2, 3]) if (bar.hasPointerCapture(id))"
+                                    " bar.releasePointerCapture(id);",
+        }
+        for loss, code in losses.items():
+            with self.subTest(loss=loss):
+                b.open()
+                x, y = b.centre(b.part(RED, "thumb"))
+                actions = ActionBuilder(b.driver)
+                actions.pointer_action.move_to_location(int(x), int(y)).pointer_down()
+                actions.pointer_action.move_to_location(int(x - 60), int(y))
+                actions.perform()
+                b.script(code)
+                release = ActionBuilder(b.driver)
+                release.pointer_action.move_to_location(int(x - 80), int(y)).pointer_up()
+                release.perform()
+                b.frame()
+                self.assertEqual(b.value(RED), 255)
+                self.assertAlmostEqual(b.centre(b.part(RED, "thumb"))[0], x, delta=1)
+                self.assertEqual("%06X" % b.colour_at((1200, 3000)), "FF0000")
+
+    def test_clicks_on_labels_discs_and_background_do_nothing(self):
+        b = self.browser
+        for twips in ((3500, 400), (1000, 950), (3500, 3900), (7200, 7800)):
+            b.press(twips[0] / 15, twips[1] / 15)
         b.frame()
-        self.assertEqual(b.value(RED), 255)
-        self.assertAlmostEqual(b.centre(b.part(RED, "thumb"))[0], x, delta=1)
-        self.assertEqual("%06X" % b.colour_at((1200, 3000)), "FF0000")
+        self.assertEqual([b.value(name) for name in (RED, GREEN, BLUE)], [255, 255, 255])
+        self.assertIsNone(b.ended())
+        self.assertEqual(b.focused(), RED)
 
     def test_wheel_steps_a_line_per_notch(self):
         b = self.browser
