@@ -9,6 +9,9 @@ mergeInto(LibraryManager.library, {
         horote2Page.createWindow(UTF8ToString(title), HEAPU8.subarray(icon, icon + iconSize), width, height,
                                  pixelWidth, pixelHeight, background);
     },
+    horote2_page_resize_canvas: function (pixelWidth, pixelHeight) {
+        horote2Page.resizeCanvas(pixelWidth, pixelHeight);
+    },
     horote2_page_show_window: function () {
         horote2Page.showWindow();
     },

@@ -28,6 +28,7 @@ var horote2Page = (function () {
     var controls = [];
     var items = [];
     var paintRequested = false;
+    var paintedRatio = 1;
     var press = null;
     var report = null;
     var endStatus = null;
@@ -102,17 +103,14 @@ var horote2Page = (function () {
         root.hidden = true;
         place(root, 0, 0, width, height);
         root.style.backgroundColor = cssColour(background);
-        var ratio = window.devicePixelRatio || 1;
         var canvas = element('canvas', 'horote2-canvas', root);
-        canvas.width = pixelWidth;
-        canvas.height = pixelHeight;
-        canvas.style.width = pixelWidth / ratio + 'px';
-        canvas.style.height = pixelHeight / ratio + 'px';
         canvas.setAttribute('aria-hidden', 'true');
         // A click on the painted window does nothing, and leaves the focus
         // where it is.
         canvas.addEventListener('mousedown', function (event) { event.preventDefault(); });
         canvasContext = canvas.getContext('2d', {alpha: false});
+        resizeCanvas(pixelWidth, pixelHeight);
+        watchPixelRatio();
         textContext = document.createElement('canvas').getContext('2d', {willReadFrequently: true});
         liveRegion = element('div', 'horote2-live', root);
         liveRegion.setAttribute('aria-live', 'polite');
@@ -132,6 +130,36 @@ var horote2Page = (function () {
             if (document.hidden)
                 cancelPress();
         });
+    }
+
+    function resizeCanvas(pixelWidth, pixelHeight) {
+        var canvas = canvasContext.canvas;
+        var ratio = window.devicePixelRatio || 1;
+        paintedRatio = ratio;
+        canvas.width = pixelWidth;
+        canvas.height = pixelHeight;
+        canvas.style.width = pixelWidth / ratio + 'px';
+        canvas.style.height = pixelHeight / ratio + 'px';
+    }
+
+    // A zoom (which resizes the viewport) or another screen changes the
+    // ratio: the window is painted anew at the new one.
+    function watchPixelRatio() {
+        window.addEventListener('resize', checkPixelRatio);
+        watchResolution();
+    }
+
+    function watchResolution() {
+        var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+        query.addEventListener('change', function () {
+            checkPixelRatio();
+            watchResolution();
+        }, {once: true});
+    }
+
+    function checkPixelRatio() {
+        if (!ended && (window.devicePixelRatio || 1) !== paintedRatio)
+            _horote2_rescale();
     }
 
     function showWindow() {
@@ -448,7 +476,7 @@ var horote2Page = (function () {
     }
 
     return {
-        createWindow: createWindow, showWindow: showWindow, requestPaint: requestPaint, putPixels: putPixels,
+        createWindow: createWindow, resizeCanvas: resizeCanvas, showWindow: showWindow, requestPaint: requestPaint, putPixels: putPixels,
         measureText: measureText, drawText: drawText, addItem: addItem, updateItem: updateItem,
         createScrollBar: createScrollBar, syncScrollBar: syncScrollBar, labelControl: labelControl,
         createButton: createButton, syncButton: syncButton, focus: focus, showErrorReport: showErrorReport,

@@ -24,6 +24,7 @@ extern "C" {
 double horote2_page_device_pixel_ratio();
 void horote2_page_create_window(const char* title, const unsigned char* icon, int iconSize, int width,
                                 int height, int pixelWidth, int pixelHeight, std::uint32_t background);
+void horote2_page_resize_canvas(int pixelWidth, int pixelHeight);
 void horote2_page_show_window();
 void horote2_page_request_paint();
 void horote2_page_put_pixels(const std::uint32_t* pixels, int stride, int left, int top, int width,
@@ -67,9 +68,7 @@ public:
     void createWindow(const Form& form) override
     {
         form_ = &form;
-        twipsPerPixel_ = twipsPerCssPixel / horote2_page_device_pixel_ratio();
-        pixels_ = Bitmap(static_cast<int>(std::ceil(form.clientWidth() / twipsPerPixel_)),
-                         static_cast<int>(std::ceil(form.clientHeight() / twipsPerPixel_)));
+        sizePixels();
         const auto icon = form.icon();
         horote2_page_create_window(form.caption().c_str(), icon.data(), static_cast<int>(icon.size()),
                                    cssPixels(form.clientWidth()), cssPixels(form.clientHeight()),
@@ -93,6 +92,16 @@ public:
     {
         pending_.push_back(area);
         horote2_page_request_paint();
+    }
+
+    // The device pixel ratio changed (a zoom, another screen): the canvas
+    // gets pixels of the new size, all painted again.
+    void rescale()
+    {
+        sizePixels();
+        horote2_page_resize_canvas(pixels_.width(), pixels_.height());
+        pending_.clear();
+        invalidate(pixels_.rect());
     }
 
     // The areas asked for since the last frame.
@@ -230,6 +239,13 @@ private:
 
     static int cssPixels(double twips) { return static_cast<int>(std::lround(twips / twipsPerCssPixel)); }
 
+    void sizePixels()
+    {
+        twipsPerPixel_ = twipsPerCssPixel / horote2_page_device_pixel_ratio();
+        pixels_ = Bitmap(static_cast<int>(std::ceil(form_->clientWidth() / twipsPerPixel_)),
+                         static_cast<int>(std::ceil(form_->clientHeight() / twipsPerPixel_)));
+    }
+
     int addControl(WindowedControl& control)
     {
         controls_.push_back(&control);
@@ -347,6 +363,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void horote2_paint()
 {
     forms::page->paintPending();
+}
+EMSCRIPTEN_KEEPALIVE void horote2_rescale()
+{
+    forms::page->rescale();
 }
 EMSCRIPTEN_KEEPALIVE void horote2_scroll(int control, int action, int position)
 {

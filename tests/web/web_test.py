@@ -163,6 +163,18 @@ class StartPicture(unittest.TestCase):
                 finally:
                     browser.close()
 
+    def test_a_changed_pixel_ratio_paints_anew(self):
+        browser = Browser(1)
+        try:
+            browser.open()
+            browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                           {"width": 800, "height": 800, "deviceScaleFactor": 2, "mobile": False})
+            browser.scale = 2
+            browser.wait(lambda: browser.script("return document.querySelector('canvas').width") == 1036)
+            self.check_picture(browser)
+        finally:
+            browser.close()
+
     def check_picture(self, browser):
         scale = browser.scale
         self.assertEqual(browser.driver.title, "ホロテ２（加色混合）")
