@@ -95,13 +95,13 @@ public:
     }
 
     // The device pixel ratio changed (a zoom, another screen): the canvas
-    // gets pixels of the new size, all painted again.
+    // gets pixels of the new size, painted at once, as resizing cleared it.
     void rescale()
     {
         sizePixels();
         horote2_page_resize_canvas(pixels_.width(), pixels_.height());
         pending_.clear();
-        invalidate(pixels_.rect());
+        paintArea(pixels_.rect());
     }
 
     // The areas asked for since the last frame.
