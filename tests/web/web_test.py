@@ -14,6 +14,7 @@ import shutil
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 from PIL import Image
@@ -102,14 +103,22 @@ class Browser:
         return self.script("const r = arguments[0].getBoundingClientRect();"
                            "return [r.left, r.top, r.width, r.height];", element)
 
-    def press(self, x, y, seconds=0.0, moves=()):
-        """Pointer down at (x, y) CSS pixels, held, moved through moves, released."""
+    def press(self, x, y):
+        """A click of the pointer at (x, y) CSS pixels."""
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(int(x), int(y)).pointer_down().pointer_up()
+        actions.perform()
+
+    def pointer_down(self, x, y, moves=()):
+        """The pointer pressed at (x, y) CSS pixels and moved through moves, held."""
         actions = ActionBuilder(self.driver)
         actions.pointer_action.move_to_location(int(x), int(y)).pointer_down()
-        if seconds:
-            actions.pointer_action.pause(seconds)
         for move_x, move_y in moves:
             actions.pointer_action.move_to_location(int(move_x), int(move_y))
+        actions.perform()
+
+    def pointer_up(self):
+        actions = ActionBuilder(self.driver)
         actions.pointer_action.pointer_up()
         actions.perform()
 
@@ -253,10 +262,12 @@ class Mouse(Session):
 
     def test_held_arrow_repeats_until_released(self):
         b = self.browser
-        b.press(*b.centre(b.part(BLUE, "arrow-up")), seconds=1.5)
-        released = b.value(BLUE)
-        self.assertLess(released, 250)
+        b.pointer_down(*b.centre(b.part(BLUE, "arrow-up")))
+        b.wait(lambda: b.value(BLUE) < 245)
+        b.pointer_up()
         b.frame()
+        released = b.value(BLUE)
+        time.sleep(0.3)  # time for repeats that should not come
         self.assertEqual(b.value(BLUE), released)
         self.assertEqual("%06X" % b.colour_at((3500, 6400)), "0000%02X" % released)
 
@@ -264,11 +275,19 @@ class Mouse(Session):
         b = self.browser
         trough_left, top, _, height = b.box(b.part(RED, "trough"))
         x = trough_left + 30
-        b.press(x, top + height / 2, seconds=3)
-        value = b.value(RED)
-        self.assertEqual((255 - value) % 10, 0)
-        thumb_left, _, thumb_width, _ = b.box(b.part(RED, "thumb"))
-        self.assertTrue(thumb_left <= x < thumb_left + thumb_width, (value, thumb_left, x))
+
+        def thumb_under_pointer():
+            thumb_left, _, thumb_width, _ = b.box(b.part(RED, "thumb"))
+            return thumb_left <= x < thumb_left + thumb_width
+
+        b.pointer_down(x, top + height / 2)
+        b.wait(thumb_under_pointer)
+        reached = b.value(RED)
+        time.sleep(0.3)  # time for pages that should not come
+        b.pointer_up()
+        self.assertEqual(b.value(RED), reached)
+        self.assertEqual((255 - reached) % 10, 0)
+        self.assertTrue(thumb_under_pointer())
 
     def test_drag_commits_once_on_release(self):
         b = self.browser
@@ -277,17 +296,11 @@ class Mouse(Session):
         label = b.driver.find_element(By.ID, b.slider(GREEN).get_attribute("aria-labelledby"))
         b.script(changes, label)
         x, y = b.centre(b.part(GREEN, "thumb"))
-        actions = ActionBuilder(b.driver)
-        actions.pointer_action.move_to_location(int(x), int(y)).pointer_down()
-        for step in range(1, 6):
-            actions.pointer_action.move_to_location(int(x - 12 * step), int(y + 30))
-        actions.perform()
+        b.pointer_down(x, y, [(x - 12 * step, y + 30) for step in range(1, 6)])
         self.assertEqual(b.value(GREEN), 255)
         self.assertEqual("%06X" % b.colour_at(GREEN_ALONE), "00FF00")
         self.assertLess(b.box(b.part(GREEN, "thumb"))[0], x - 50)
-        release = ActionBuilder(b.driver)
-        release.pointer_action.pointer_up()
-        release.perform()
+        b.pointer_up()
         b.wait(lambda: b.value(GREEN) != 255)
         # The thumb let go 60 of its 118 pixels of travel to the left.
         value = b.value(GREEN)
@@ -307,14 +320,9 @@ class Mouse(Session):
             with self.subTest(loss=loss):
                 b.open()
                 x, y = b.centre(b.part(RED, "thumb"))
-                actions = ActionBuilder(b.driver)
-                actions.pointer_action.move_to_location(int(x), int(y)).pointer_down()
-                actions.pointer_action.move_to_location(int(x - 60), int(y))
-                actions.perform()
+                b.pointer_down(x, y, [(x - 60, y)])
                 b.script(code)
-                release = ActionBuilder(b.driver)
-                release.pointer_action.move_to_location(int(x - 80), int(y)).pointer_up()
-                release.perform()
+                b.pointer_up()
                 b.frame()
                 self.assertEqual(b.value(RED), 255)
                 self.assertAlmostEqual(b.centre(b.part(RED, "thumb"))[0], x, delta=1)
