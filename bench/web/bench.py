@@ -111,6 +111,8 @@ finally:
     driver.quit()
     shutil.rmtree(profile, ignore_errors=True)
 
+every_time = times["horote2"] + times["minimal"]
+grain = min((abs(a - b) for a in every_time for b in every_time if a != b), default=0)
 results.write_text(f"""# Web page figures
 
 Headless Chromium {version}, {runs} interleaved runs of each page in one
@@ -122,9 +124,12 @@ browser (after one warm-up load each), measured by `bench/web/run.sh`.
 | navigation → first contentful frame, ms, median (min–max) | {median_and_spread(times["horote2"])} | {median_and_spread(times["minimal"])} |
 
 horote2 / minimal, first frame: {statistics.median(times["horote2"]) / statistics.median(times["minimal"]):.2f}
-(ratio of the medians; per-run ratios {median_and_spread(ratios, 2)}).
+(ratio of the medians; per-run ratios {median_and_spread(ratios, 2)}). The times are the
+browser's own first-contentful-paint entries, which it reports coarsened (in
+steps of {grain:g} ms here).
 
-CPU of all Chromium processes, % of one core over {HOLD_SECONDS} s:
+CPU of all Chromium processes (user and system time of every process under
+chromedriver, from /proc), % of one core over {HOLD_SECONDS} s:
 
 | | horote2.html |
 | --- | --- |
