@@ -243,10 +243,22 @@ class StartPicture(unittest.TestCase):
 class Mouse(Session):
     def test_trough_click_steps_a_page(self):
         b = self.browser
+        # What is put on the window's canvas from now on.
+        b.script("window.puts = []; const put = CanvasRenderingContext2D.prototype.putImageData;"
+                 "CanvasRenderingContext2D.prototype.putImageData = function (image, x, y) {"
+                 "    if (this.canvas.isConnected) puts.push([x, y, image.width, image.height]);"
+                 "    return put.apply(this, arguments); };")
         thumb_left, top, _, height = b.box(b.part(GREEN, "thumb"))
         b.press(thumb_left - 10, top + height / 2)
         b.wait(lambda: b.value(GREEN) == 245)
         self.assertEqual("%06X" % b.colour_at(GREEN_ALONE), "00F500")
+        # Only the changed disc and label were put again, not the window.
+        puts = b.script("return puts")
+        self.assertTrue(puts)
+        for left, top, width, height in puts:
+            self.assertLess(width * height, 518 * 545 / 2)
+        self.assertTrue(any(left <= 5800 / 15 < left + width and top <= 3000 / 15 < top + height
+                            for left, top, width, height in puts))
         self.assertEqual(b.driver.find_element(By.ID, b.slider(GREEN).get_attribute("aria-labelledby")).
                          get_attribute("textContent"), "緑(Green)= 245[F5]")
 
