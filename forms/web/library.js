@@ -29,8 +29,8 @@ mergeInto(LibraryManager.library, {
         horote2Page.drawText(pixels, stride, width, height, x, y, UTF8ToString(text), UTF8ToString(face), pixelHeight,
                              weight, italic, underline, strikeout, colour);
     },
-    horote2_page_add_item: function (item, isLabel, name, description, left, top, width, height) {
-        horote2Page.addItem(item, isLabel, UTF8ToString(name), UTF8ToString(description), left, top, width, height);
+    horote2_page_add_item: function (item, isLabel, left, top, width, height) {
+        horote2Page.addItem(item, isLabel, left, top, width, height);
     },
     horote2_page_update_item: function (item, name, description, announce) {
         horote2Page.updateItem(item, UTF8ToString(name), UTF8ToString(description), announce);
@@ -40,6 +40,9 @@ mergeInto(LibraryManager.library, {
     },
     horote2_page_sync_scroll_bar: function (control, left, top, width, height, min, max, value, tabIndex, name) {
         horote2Page.syncScrollBar(control, left, top, width, height, min, max, value, tabIndex, UTF8ToString(name));
+    },
+    horote2_page_read_control_next: function (control) {
+        horote2Page.readControlNext(control);
     },
     horote2_page_label_control: function (control, item) {
         horote2Page.labelControl(control, item);

@@ -217,15 +217,19 @@ var horote2Page = (function () {
     }
 
     // Labels are text, named shapes images described by their colour; both
-    // invisible, over what the canvas shows of them.
-    function addItem(id, isLabel, name, description, left, top, width, height) {
+    // invisible, over what the canvas shows of them. The page's order of
+    // items and controls is the order assistive technology reads them in.
+    function addItem(id, isLabel, left, top, width, height) {
         var node = element('div', 'horote2-item', root);
         place(node, left, top, width, height);
         node.id = 'horote2-item-' + id;
         if (!isLabel)
             node.setAttribute('role', 'img');
         items[id] = {node: node, isLabel: isLabel};
-        updateItem(id, name, description, false);
+    }
+
+    function readControlNext(id) {
+        root.appendChild(controls[id].node);
     }
 
     // A caption that changed is also read out, once.
@@ -478,7 +482,8 @@ var horote2Page = (function () {
     return {
         createWindow: createWindow, resizeCanvas: resizeCanvas, showWindow: showWindow, requestPaint: requestPaint, putPixels: putPixels,
         measureText: measureText, drawText: drawText, addItem: addItem, updateItem: updateItem,
-        createScrollBar: createScrollBar, syncScrollBar: syncScrollBar, labelControl: labelControl,
+        createScrollBar: createScrollBar, syncScrollBar: syncScrollBar, readControlNext: readControlNext,
+        labelControl: labelControl,
         createButton: createButton, syncButton: syncButton, focus: focus, showErrorReport: showErrorReport,
         endProcess: endProcess,
         // How the program ended, or null while it runs.

@@ -6,6 +6,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -33,12 +34,12 @@ int horote2_page_measure_text(const char* text, const char* face, int pixelHeigh
 void horote2_page_draw_text(std::uint32_t* pixels, int stride, int width, int height, int x, int y,
                             const char* text, const char* face, int pixelHeight, int weight, int italic,
                             int underline, int strikeout, std::uint32_t colour);
-void horote2_page_add_item(int item, int isLabel, const char* name, const char* description, int left,
-                           int top, int width, int height);
+void horote2_page_add_item(int item, int isLabel, int left, int top, int width, int height);
 void horote2_page_update_item(int item, const char* name, const char* description, int announce);
 void horote2_page_create_scroll_bar(int control);
 void horote2_page_sync_scroll_bar(int control, int left, int top, int width, int height, int min, int max,
                                   int value, int tabIndex, const char* accessibleName);
+void horote2_page_read_control_next(int control);
 void horote2_page_label_control(int control, int item);
 void horote2_page_create_button(int control);
 void horote2_page_sync_button(int control, int left, int top, int width, int height, const char* caption,
@@ -153,9 +154,8 @@ public:
 
     void announce(const Control& control, Property property) override
     {
-        for (std::size_t item = 0; item < items_.size(); ++item)
-            if (items_[item] == &control)
-                updateItem(static_cast<int>(item), property == Property::Caption);
+        if (const int item = itemId(&control); item >= 0)
+            updateItem(item, property == Property::Caption);
     }
 
     void showErrorReport(const std::string& title, const std::string& text) override
@@ -280,26 +280,38 @@ private:
                                 area.width(), area.height());
     }
 
-    // Load has made every element: the labels and the named shapes stand in
-    // the page as text and images for assistive technology, bottom-up; each
-    // slider is labelled by the label just above it.
+    // Load has made every element. In the form's reading order, the labels
+    // and the named shapes join the page as text and images for assistive
+    // technology, and each control follows, labelled by its label.
     void addAccessibleItems()
     {
-        const auto& stacking = form_->stackingOrder();
-        for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
-            const bool isLabel = dynamic_cast<const Label*>(*it) != nullptr;
-            if (!isLabel && (*it)->accessibleName().empty())
+        for (const Control* control : form_->readingOrder()) {
+            if (const auto* windowed = dynamic_cast<const WindowedControl*>(control)) {
+                const int id = controlId(*windowed);
+                horote2_page_read_control_next(id);
+                if (const int label = itemId(windowed->label()); label >= 0)
+                    horote2_page_label_control(id, label);
                 continue;
-            const PixelRect box = realisedGeometry((*it)->bounds(), twipsPerCssPixel);
-            items_.push_back(*it);
-            horote2_page_add_item(static_cast<int>(items_.size() - 1), isLabel, "", "", box.left, box.top,
+            }
+            const PixelRect box = realisedGeometry(control->bounds(), twipsPerCssPixel);
+            items_.push_back(control);
+            const int item = static_cast<int>(items_.size() - 1);
+            horote2_page_add_item(item, dynamic_cast<const Label*>(control) != nullptr, box.left, box.top,
                                   box.width(), box.height());
-            updateItem(static_cast<int>(items_.size() - 1), false);
+            updateItem(item, false);
         }
-        for (std::size_t control = 0; control < controls_.size(); ++control)
-            if (const int label = labelAbove(*controls_[control]);
-                label >= 0 && dynamic_cast<const ScrollBar*>(controls_[control]))
-                horote2_page_label_control(static_cast<int>(control), label);
+    }
+
+    int controlId(const WindowedControl& control) const
+    {
+        return static_cast<int>(std::find(controls_.begin(), controls_.end(), &control) - controls_.begin());
+    }
+
+    // The item standing for a painted control, or -1.
+    int itemId(const Control* control) const
+    {
+        const auto found = std::find(items_.begin(), items_.end(), control);
+        return found == items_.end() ? -1 : static_cast<int>(found - items_.begin());
     }
 
     void updateItem(int item, bool announce)
@@ -312,32 +324,13 @@ private:
                                      colourDescription(shape->backColour()).c_str(), false);
     }
 
-    // The visible label nearest above the control that spans its left edge.
-    int labelAbove(const WindowedControl& control) const
-    {
-        int nearest = -1;
-        float nearestGap = 0;
-        for (std::size_t item = 0; item < items_.size(); ++item) {
-            const auto* label = dynamic_cast<const Label*>(items_[item]);
-            if (!label || !label->visible() || label->left() > control.left() ||
-                label->left() + label->width() <= control.left())
-                continue;
-            const float gap = control.top() - (label->top() + label->height());
-            if (gap >= 0 && (nearest < 0 || gap < nearestGap)) {
-                nearest = static_cast<int>(item);
-                nearestGap = gap;
-            }
-        }
-        return nearest;
-    }
-
     Session* session_ = nullptr;
     const Form* form_ = nullptr;
     double twipsPerPixel_ = twipsPerCssPixel;
     Bitmap pixels_;
     std::vector<PixelRect> pending_;
     std::vector<WindowedControl*> controls_;
-    std::vector<const PaintedControl*> items_;
+    std::vector<const Control*> items_;
 };
 
 // The one page's platform, for the functions the page calls.

@@ -444,10 +444,20 @@ class ErrorReport(Session):
 
 
 class AccessibilityTree(Session):
+    def tree(self):
+        """Every node of Chromium's accessibility tree, in reading (depth-first) order."""
+        nodes = self.browser.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        by_id = {node["nodeId"]: node for node in nodes}
+        ordered, pending = [], [nodes[0]]
+        while pending:
+            node = pending.pop()
+            ordered.append(node)
+            pending.extend(by_id[child] for child in reversed(node.get("childIds", [])) if child in by_id)
+        return ordered
+
     def nodes(self):
-        tree = self.browser.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
         found = {}
-        for node in tree:
+        for node in self.tree():
             if node.get("ignored"):
                 continue
             role = node.get("role", {}).get("value")
@@ -472,6 +482,20 @@ class AccessibilityTree(Session):
         for name, colour in ((RED, "赤 255、緑 0、青 0"), (GREEN, "赤 0、緑 255、青 0"), (BLUE, "赤 0、緑 0、青 255")):
             self.assertEqual(nodes[("image", name + "の円")][0]["description"], colour)
         self.assertIn(("button", "終 了"), nodes)
+
+        # Read as the form orders it: the title, each control after its label, the discs.
+        captions = {"ホロテ ２（加色混合）": "title", "赤(Red)= 255[FF]": RED, "緑(Green)= 255[FF]": GREEN,
+                    "青(Blue)= 255[FF]": BLUE, "終 了": "quit"}
+        reading = []
+        for node in self.tree():
+            role, name = node.get("role", {}).get("value"), node.get("name", {}).get("value")
+            if role in ("StaticText", "scrollbar", "button", "image") and not node.get("ignored") and \
+                    (role == "image" or name in captions) and not (role == "StaticText" and name == "終 了"):
+                reading.append((role, captions.get(name, name)))
+        self.assertEqual(reading, [("StaticText", "title"), ("StaticText", RED), ("scrollbar", RED),
+                                   ("StaticText", BLUE), ("scrollbar", BLUE), ("StaticText", GREEN),
+                                   ("scrollbar", GREEN), ("button", "quit"), ("image", RED + "の円"),
+                                   ("image", BLUE + "の円"), ("image", GREEN + "の円")])
 
         b.keys(Keys.LEFT)
         b.wait(lambda: b.value(RED) == 254)
