@@ -360,8 +360,8 @@ class Mouse(Session):
     def test_quit_button_clicked(self):
         b = self.browser
         b.driver.find_element(By.TAG_NAME, "button").click()
-        b.wait(lambda: b.ended() == 0)
-        self.assertTrue(b.page_is_empty())
+        b.wait(b.page_is_empty)
+        self.assertEqual(b.ended(), 0)
 
 
 class Keyboard(Session):
@@ -400,8 +400,8 @@ class Keyboard(Session):
                 b.back_tab()
                 self.assertEqual(b.focused(), "終 了")
                 b.keys(key)
-                b.wait(lambda: b.ended() == 0)
-                self.assertTrue(b.page_is_empty())
+                b.wait(b.page_is_empty)
+                self.assertEqual(b.ended(), 0)
 
 
 class ErrorReport(Session):
@@ -416,8 +416,8 @@ class ErrorReport(Session):
     def close_report(self, dialog):
         b = self.browser
         dialog.find_element(By.TAG_NAME, "button").click()
-        b.wait(lambda: b.ended() == 1)
-        self.assertTrue(b.page_is_empty())
+        b.wait(b.page_is_empty)
+        self.assertEqual(b.ended(), 1)
 
     def test_failed_load_is_reported_before_anything_is_shown(self):
         b = self.browser
