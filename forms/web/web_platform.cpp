@@ -91,6 +91,10 @@ public:
 
     void invalidate(const PixelRect& area) override
     {
+        // Several changes before the next frame often ask for the same area.
+        for (const PixelRect& pending : pending_)
+            if (area.intersected(pending) == area)
+                return;
         pending_.push_back(area);
         horote2_page_request_paint();
     }
