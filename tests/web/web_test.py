@@ -2,7 +2,7 @@
 WebDriver pointer, wheel and key actions, the page's pixels read back from
 screenshots, the accessibility tree as Chromium builds it.
 
-usage: python3 web_test.py HOROTE2_HTML FAULTS_HTML ICON_FILE
+usage: python3 web_test.py HOROTE2_HTML FAULTS_HTML ICON_FILE [TEST...]
 """
 import base64
 import functools
@@ -507,4 +507,4 @@ class AccessibilityTree(Session):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
