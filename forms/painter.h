@@ -48,7 +48,10 @@ public:
     int height() const { return height_; }
     PixelRect rect() const { return {0, 0, width_, height_}; }
     BitmapView view() { return {pixels_.data(), width_, rect()}; }
-    const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    const std::uint32_t* row(int y) const
+    {
+        return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+    }
 
     // The pixel as a colour value 0x00BBGGRR.
     Colour colourAt(int x, int y) const;

@@ -2,7 +2,7 @@
 # Installs the Debian packages horote2 needs, when missing.
 #   install-deps.sh run    what building the program and opening it need
 #   install-deps.sh [test] that and what every test, the Windows build, the
-#                          package checks and the benchmarks need
+#                          web page, the package checks and the benchmarks need
 set -euo pipefail
 
 # The default preset builds the tests as well, so building needs their
@@ -20,6 +20,7 @@ test)
         libbenchmark-dev libxdamage-dev libxfixes-dev libxtst-dev
         desktop-file-utils appstream appstream-compose dpkg-dev file lintian
         g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
+        emscripten chromium chromium-driver python3-selenium python3-pil
     )
     ;;
 *)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Linux program (plain and with
-# AddressSanitizer and UndefinedBehaviorSanitizer) and the Windows executable,
-# and runs every test; each test that needs a display starts its own virtual
-# X server (tests/with_display.sh), so the tests run in parallel.
+# AddressSanitizer and UndefinedBehaviorSanitizer), the Windows executable and
+# the web page, and runs every test; each test that needs a display starts its
+# own virtual X server (tests/with_display.sh), so the tests run in parallel;
+# the page's run in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,11 +13,13 @@ windows_exe="$PWD/build/windows/horote2.exe"
 
 cmake --preset windows
 cmake --build --preset windows
+cmake --preset web
+cmake --build --preset web
 for preset in default sanitize; do
     cmake --preset "$preset" -DHOROTE2_WINDOWS_EXE="$windows_exe"
     cmake --build --preset "$preset"
 done
 
-for preset in windows sanitize default; do
+for preset in windows web sanitize default; do
     ctest --preset "$preset" -j"$(nproc)"
 done

@@ -1,0 +1,392 @@
+// The browser platform: the Session paints into a pixel buffer of the
+// canvas's device pixels, and the page script (page.js, through library.js)
+// puts those pixels on the canvas, draws text with a canvas 2D context and
+// stands in DOM elements for the native controls. The page reports the
+// user's actions back through the horote2_* functions at the end.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/form.h"
+#include "forms/platform.h"
+#include "forms/session.h"
+#include "forms/units.h"
+
+// Provided by library.js. Geometry of the controls and the items is in CSS
+// pixels, of the canvas and the text in device pixels; colours are pixels
+// 0xFFRRGGBB.
+extern "C" {
+double horote2_page_device_pixel_ratio();
+void horote2_page_create_window(const char* title, const unsigned char* icon, int iconSize, int width,
+                                int height, int pixelWidth, int pixelHeight, std::uint32_t background);
+void horote2_page_resize_canvas(int pixelWidth, int pixelHeight);
+void horote2_page_show_window();
+void horote2_page_request_paint();
+void horote2_page_put_pixels(const std::uint32_t* pixels, int stride, int left, int top, int width,
+                             int height);
+int horote2_page_measure_text(const char* text, const char* face, int pixelHeight, int weight, int italic);
+void horote2_page_draw_text(std::uint32_t* pixels, int stride, int width, int height, int x, int y,
+                            const char* text, const char* face, int pixelHeight, int weight, int italic,
+                            int underline, int strikeout, std::uint32_t colour);
+void horote2_page_add_item(int item, int isLabel, int left, int top, int width, int height);
+void horote2_page_update_item(int item, const char* name, const char* description, int announce);
+void horote2_page_create_scroll_bar(int control);
+void horote2_page_sync_scroll_bar(int control, int left, int top, int width, int height, int min, int max,
+                                  int value, int tabIndex, const char* accessibleName);
+void horote2_page_read_control_next(int control);
+void horote2_page_label_control(int control, int item);
+void horote2_page_create_button(int control);
+void horote2_page_sync_button(int control, int left, int top, int width, int height, const char* caption,
+                              std::uint32_t background, const char* face, int pixelHeight, int weight,
+                              int tabIndex);
+void horote2_page_focus(int control);
+void horote2_page_show_error_report(const char* title, const char* text);
+void horote2_page_end_process(int status);
+}
+
+namespace forms {
+namespace {
+
+// The controls are laid out in CSS pixels at the designed 96 dpi.
+constexpr double twipsPerCssPixel = units::twipsPerDesignedPixel;
+
+std::string colourDescription(Colour colour)
+{
+    return "赤 " + std::to_string(redOf(colour)) + "、緑 " + std::to_string(greenOf(colour)) + "、青 " +
+           std::to_string(blueOf(colour));
+}
+
+class WebPlatform : public Platform {
+public:
+    void attach(Session& session) { session_ = &session; }
+
+    void createWindow(const Form& form) override
+    {
+        form_ = &form;
+        sizePixels();
+        const auto icon = form.icon();
+        horote2_page_create_window(form.caption().c_str(), icon.data(), static_cast<int>(icon.size()),
+                                   cssPixels(form.clientWidth()), cssPixels(form.clientHeight()),
+                                   pixels_.width(), pixels_.height(),
+                                   pixelOf(resolve(form.backColour(), *this)));
+    }
+
+    double twipsPerPixel() const override { return twipsPerPixel_; }
+    double twipsPerControlUnit() const override { return twipsPerCssPixel; }
+    // The browser reports no window frame.
+    std::optional<float> outerWidth() const override { return std::nullopt; }
+
+    void showWindow() override
+    {
+        addAccessibleItems();
+        paintArea(pixels_.rect());
+        horote2_page_show_window();
+    }
+
+    void invalidate(const PixelRect& area) override
+    {
+        // Several changes before the next frame often ask for the same area.
+        for (const PixelRect& pending : pending_)
+            if (area.intersected(pending) == area)
+                return;
+        pending_.push_back(area);
+        horote2_page_request_paint();
+    }
+
+    // The device pixel ratio changed (a zoom, another screen): the canvas
+    // gets pixels of the new size, painted at once, as resizing cleared it.
+    void rescale()
+    {
+        sizePixels();
+        horote2_page_resize_canvas(pixels_.width(), pixels_.height());
+        pending_.clear();
+        paintArea(pixels_.rect());
+    }
+
+    // The areas asked for since the last frame.
+    void paintPending()
+    {
+        std::vector<PixelRect> areas;
+        areas.swap(pending_);
+        for (const PixelRect& area : areas)
+            paintArea(area.intersected(pixels_.rect()));
+    }
+
+    Colour systemColour(int index) const override
+    {
+        // The page keeps the usual light scheme: black window text, grey faces.
+        return index == systemColourIndex(windowTextColour) ? rgb(0, 0, 0) : rgb(0xC0, 0xC0, 0xC0);
+    }
+
+    int measureText(const std::string& text, const TextStyle& style) override
+    {
+        return horote2_page_measure_text(text.c_str(), style.face.c_str(), style.pixelHeight, style.weight,
+                                         style.italic);
+    }
+
+    void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
+                  const TextStyle& style, Colour colour) override
+    {
+        const PixelRect area = clip.intersected(view.rect);
+        if (area.empty())
+            return;
+        horote2_page_draw_text(view.at(area.left, area.top), static_cast<int>(view.stride), area.width(),
+                               area.height(), x - area.left, y - area.top, text.c_str(), style.face.c_str(),
+                               style.pixelHeight, style.weight, style.italic, style.underline,
+                               style.strikeout, pixelOf(resolve(colour, *this)));
+    }
+
+    std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control, Session&) override
+    {
+        const int id = addControl(control);
+        horote2_page_create_scroll_bar(id);
+        return std::make_unique<ScrollBarElement>(*this, id, control);
+    }
+
+    std::unique_ptr<NativeControl> createButton(Button& control, Session&) override
+    {
+        const int id = addControl(control);
+        horote2_page_create_button(id);
+        return std::make_unique<ButtonElement>(*this, id, control);
+    }
+
+    void announce(const Control& control, Property property) override
+    {
+        if (const int item = itemId(&control); item >= 0)
+            updateItem(item, property == Property::Caption);
+    }
+
+    void showErrorReport(const std::string& title, const std::string& text) override
+    {
+        horote2_page_show_error_report(title.c_str(), text.c_str());
+    }
+
+    void endProcess(int status) override { horote2_page_end_process(status); }
+
+    // The user's actions as the page reports them, by control number.
+    void scroll(int control, int action, int position)
+    {
+        if (auto* scrollBar = scrollBarAt(control);
+            scrollBar && action >= 0 && action <= static_cast<int>(ScrollAction::ThumbRelease))
+            session_->scroll(*scrollBar, static_cast<ScrollAction>(action), position);
+    }
+    void wheel(int control, int delta)
+    {
+        if (auto* scrollBar = scrollBarAt(control))
+            session_->wheel(*scrollBar, delta);
+    }
+    void click(int control)
+    {
+        if (auto* button = controlAt<Button>(control))
+            session_->click(*button);
+    }
+    void focusMoved(int control)
+    {
+        if (auto* windowed = controlAt<WindowedControl>(control))
+            session_->focusMoved(*windowed);
+    }
+    Session& session() const { return *session_; }
+
+private:
+    class ScrollBarElement : public NativeControl {
+    public:
+        ScrollBarElement(WebPlatform& platform, int id, ScrollBar& control)
+            : platform_(platform), id_(id), control_(control)
+        {
+        }
+        void sync() override
+        {
+            const PixelRect box = realisedGeometry(control_.bounds(), twipsPerCssPixel);
+            horote2_page_sync_scroll_bar(id_, box.left, box.top, box.width(), box.height(), control_.min(),
+                                         control_.max(), control_.value(), platform_.tabPosition(control_),
+                                         control_.accessibleName().c_str());
+        }
+        void focus() override { horote2_page_focus(id_); }
+
+    private:
+        WebPlatform& platform_;
+        int id_;
+        ScrollBar& control_;
+    };
+
+    class ButtonElement : public NativeControl {
+    public:
+        ButtonElement(WebPlatform& platform, int id, Button& control)
+            : platform_(platform), id_(id), control_(control)
+        {
+        }
+        void sync() override
+        {
+            const PixelRect box = realisedGeometry(control_.bounds(), twipsPerCssPixel);
+            // Inside the face's edge: a border and a bevel line on each side.
+            constexpr int faceMargin = 2;
+            const TextStyle style =
+                control_.captionStyle(platform_, twipsPerCssPixel, box.width() - 2 * faceMargin);
+            horote2_page_sync_button(id_, box.left, box.top, box.width(), box.height(),
+                                     control_.caption().c_str(),
+                                     pixelOf(resolve(control_.backColour(), platform_)), style.face.c_str(),
+                                     style.pixelHeight, style.weight, platform_.tabPosition(control_));
+        }
+        void focus() override { horote2_page_focus(id_); }
+
+    private:
+        WebPlatform& platform_;
+        int id_;
+        Button& control_;
+    };
+
+    static int cssPixels(double twips) { return static_cast<int>(std::lround(twips / twipsPerCssPixel)); }
+
+    void sizePixels()
+    {
+        twipsPerPixel_ = twipsPerCssPixel / horote2_page_device_pixel_ratio();
+        pixels_ = Bitmap(static_cast<int>(std::ceil(form_->clientWidth() / twipsPerPixel_)),
+                         static_cast<int>(std::ceil(form_->clientHeight() / twipsPerPixel_)));
+    }
+
+    int addControl(WindowedControl& control)
+    {
+        controls_.push_back(&control);
+        return static_cast<int>(controls_.size() - 1);
+    }
+
+    template <typename T>
+    T* controlAt(int control) const
+    {
+        if (control < 0 || static_cast<std::size_t>(control) >= controls_.size())
+            return nullptr;
+        return dynamic_cast<T*>(controls_[static_cast<std::size_t>(control)]);
+    }
+    ScrollBar* scrollBarAt(int control) const { return controlAt<ScrollBar>(control); }
+
+    // 1 for the first control in tab order, as the element's tabindex.
+    int tabPosition(const WindowedControl& control) const
+    {
+        const auto order = form_->tabOrder();
+        for (std::size_t i = 0; i < order.size(); ++i)
+            if (order[i] == &control)
+                return static_cast<int>(i + 1);
+        return -1;
+    }
+
+    void paintArea(const PixelRect& area)
+    {
+        if (area.empty())
+            return;
+        session_->paint(pixels_.view(), area);
+        horote2_page_put_pixels(pixels_.row(area.top) + area.left, pixels_.width(), area.left, area.top,
+                                area.width(), area.height());
+    }
+
+    // Load has made every element. In the form's reading order, the labels
+    // and the named shapes join the page as text and images for assistive
+    // technology, and each control follows, labelled by its label.
+    void addAccessibleItems()
+    {
+        for (const Control* control : form_->readingOrder()) {
+            if (const auto* windowed = dynamic_cast<const WindowedControl*>(control)) {
+                const int id = controlId(*windowed);
+                horote2_page_read_control_next(id);
+                if (const int label = itemId(windowed->label()); label >= 0)
+                    horote2_page_label_control(id, label);
+                continue;
+            }
+            const PixelRect box = realisedGeometry(control->bounds(), twipsPerCssPixel);
+            items_.push_back(control);
+            const int item = static_cast<int>(items_.size() - 1);
+            horote2_page_add_item(item, dynamic_cast<const Label*>(control) != nullptr, box.left, box.top,
+                                  box.width(), box.height());
+            updateItem(item, false);
+        }
+    }
+
+    int controlId(const WindowedControl& control) const
+    {
+        return static_cast<int>(std::find(controls_.begin(), controls_.end(), &control) - controls_.begin());
+    }
+
+    // The item standing for a painted control, or -1.
+    int itemId(const Control* control) const
+    {
+        const auto found = std::find(items_.begin(), items_.end(), control);
+        return found == items_.end() ? -1 : static_cast<int>(found - items_.begin());
+    }
+
+    void updateItem(int item, bool announce)
+    {
+        const Control& control = *items_[static_cast<std::size_t>(item)];
+        if (const auto* label = dynamic_cast<const Label*>(&control))
+            horote2_page_update_item(item, label->caption().c_str(), "", announce);
+        else if (const auto* shape = dynamic_cast<const Shape*>(&control))
+            horote2_page_update_item(item, shape->accessibleName().c_str(),
+                                     colourDescription(shape->backColour()).c_str(), false);
+    }
+
+    Session* session_ = nullptr;
+    const Form* form_ = nullptr;
+    double twipsPerPixel_ = twipsPerCssPixel;
+    Bitmap pixels_;
+    std::vector<PixelRect> pending_;
+    std::vector<WindowedControl*> controls_;
+    std::vector<const Control*> items_;
+};
+
+// The one page's platform, for the functions the page calls.
+WebPlatform* page = nullptr;
+
+} // namespace
+
+int run(const FormFactory& makeForm)
+{
+    // main() returns while the page stays open, and the runtime with it: the
+    // program's objects live as long as the page.
+    static WebPlatform platform;
+    static Session session(platform);
+    platform.attach(session);
+    page = &platform;
+    static const std::unique_ptr<Form> form = makeForm(session);
+    return session.start(*form) ? 0 : 1;
+}
+
+} // namespace forms
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void horote2_paint()
+{
+    forms::page->paintPending();
+}
+EMSCRIPTEN_KEEPALIVE void horote2_rescale()
+{
+    forms::page->rescale();
+}
+EMSCRIPTEN_KEEPALIVE void horote2_scroll(int control, int action, int position)
+{
+    forms::page->scroll(control, action, position);
+}
+EMSCRIPTEN_KEEPALIVE void horote2_wheel(int control, int delta)
+{
+    forms::page->wheel(control, delta);
+}
+EMSCRIPTEN_KEEPALIVE void horote2_click(int control)
+{
+    forms::page->click(control);
+}
+EMSCRIPTEN_KEEPALIVE void horote2_focus_moved(int control)
+{
+    forms::page->focusMoved(control);
+}
+EMSCRIPTEN_KEEPALIVE void horote2_tab(int backwards)
+{
+    forms::page->session().tab(backwards != 0);
+}
+EMSCRIPTEN_KEEPALIVE void horote2_activated()
+{
+    forms::page->session().windowActivated();
+}
+}

@@ -1,0 +1,28 @@
+// horote2 with a run-time error the test picks through the page's query:
+// "?load" makes Load fail (the backing disc it makes exists already),
+// "?change" makes the red slider's Change fail once loaded (it updates a
+// channel that has no disc). Any other query runs the program as shipped.
+
+#include <emscripten.h>
+
+#include "app/wiring.h"
+#include "channels/channel_update.h"
+
+EM_JS(int, faultAsked, (), { return ["", "?load", "?change"].indexOf(location.search); });
+
+int main()
+{
+    return forms::run([](forms::Session& session) {
+        auto form = std::make_unique<window::Form1>();
+        app::wire(*form, session);
+        window::Form1& built = *form;
+        if (faultAsked() == 1)
+            built.shpBack.create(1);
+        else if (faultAsked() == 2)
+            built.onLoad = [&built, load = built.onLoad] {
+                load();
+                built.hscrColor(1).onChange = [&built](const std::int16_t&) { channels::hscrColorChange(built, 9); };
+            };
+        return form;
+    });
+}
