@@ -15,17 +15,19 @@ TextStyle textStyleOf(const Font& font, double twipsPerPixel)
             font.strikeout};
 }
 
+int Platform::widestText(const std::vector<std::string>& texts, const TextStyle& style)
+{
+    int widest = 0;
+    for (const std::string& text : texts)
+        widest = std::max(widest, measureText(text, style));
+    return widest;
+}
+
 TextStyle fittedTextStyle(const Font& font, double twipsPerPixel, int width, const std::vector<std::string>& texts,
                           Platform& platform)
 {
     TextStyle style = textStyleOf(font, twipsPerPixel);
-    const auto fits = [&] {
-        for (const std::string& text : texts)
-            if (platform.measureText(text, style) > width - 2)
-                return false;
-        return true;
-    };
-    while (style.pixelHeight > 1 && !fits())
+    while (style.pixelHeight > 1 && platform.widestText(texts, style) > width - 2)
         --style.pixelHeight;
     return style;
 }
@@ -118,6 +120,12 @@ void Shape::setDrawMode(std::int16_t mode)
     if (mode < static_cast<std::int16_t>(DrawMode::Blackness) || mode > static_cast<std::int16_t>(DrawMode::Whiteness))
         raise(ErrorKind::InvalidPropertyValue);
     assign(drawMode_, static_cast<DrawMode>(mode), Property::DrawMode);
+}
+
+std::string Shape::spokenDescription() const
+{
+    return "赤 " + std::to_string(redOf(backColour_)) + "、緑 " + std::to_string(greenOf(backColour_)) + "、青 " +
+           std::to_string(blueOf(backColour_));
 }
 
 Circle Shape::circle(double twipsPerPixel) const

@@ -94,6 +94,10 @@ public:
     // not say it.
     const std::string& accessibleName() const { return accessibleName_; }
     void setAccessibleName(const std::string& name) { accessibleName_ = name; }
+    // What assistive technology reads for the control: its name (a label's
+    // caption, or the accessible name) and a description of its state.
+    virtual std::string spokenName() const { return accessibleName_; }
+    virtual std::string spokenDescription() const { return {}; }
 
     // Place in keyboard traversal, or -1 for controls that have none.
     int tabIndex() const { return tabIndex_; }
@@ -161,6 +165,7 @@ public:
     // the caption it has.
     void setFitTexts(std::vector<std::string> texts) { assign(fitTexts_, texts, Property::Font); }
 
+    std::string spokenName() const override { return caption_; }
     void paint(const PaintContext& context) const override;
 
 private:
@@ -212,6 +217,9 @@ public:
     DrawMode drawMode() const { return drawMode_; }
     // 1 to 16; anything else raises InvalidPropertyValue.
     void setDrawMode(std::int16_t mode);
+
+    // Its colour, as in "赤 255、緑 0、青 0".
+    std::string spokenDescription() const override;
 
     // The inscribed circle at the given scale, in device pixels.
     Circle circle(double twipsPerPixel) const;

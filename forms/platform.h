@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/colour.h"
 #include "forms/controls.h"
@@ -53,6 +54,10 @@ public:
 
     // The width in device pixels of one line of text.
     virtual int measureText(const std::string& text, const TextStyle& style) = 0;
+
+    // The width of the widest of many lines, as measureText gives it; a
+    // platform may skip measuring lines that cannot be the widest.
+    virtual int widestText(const std::vector<std::string>& texts, const TextStyle& style);
 
     // Draws one line of text with its top-left corner at (x, y) in device
     // pixels, in colour, over the view's pixels; nothing outside clip changes.

@@ -39,13 +39,10 @@ QAccessibleInterface* PaintedItemInterface::parent() const
 
 QString PaintedItemInterface::text(QAccessible::Text type) const
 {
-    const auto* label = dynamic_cast<const Label*>(&control_);
     if (type == QAccessible::Name)
-        return QString::fromStdString(label ? label->caption() : control_.accessibleName());
-    if (type == QAccessible::Description && !label) {
-        const Colour colour = static_cast<const Shape&>(control_).backColour();
-        return QStringLiteral("赤 %1、緑 %2、青 %3").arg(redOf(colour)).arg(greenOf(colour)).arg(blueOf(colour));
-    }
+        return QString::fromStdString(control_.spokenName());
+    if (type == QAccessible::Description)
+        return QString::fromStdString(control_.spokenDescription());
     return {};
 }
 

@@ -28,11 +28,10 @@ QIcon iconOf(const Form& form)
     return icon;
 }
 
-// The backing store's pixels where they are a 32-bit image the Session can
+// The pixels of a paint device where they are a 32-bit image the Session can
 // paint into directly.
-QImage* directPixels(QBackingStore* store)
+QImage* directPixels(QPaintDevice* device)
 {
-    QPaintDevice* device = store ? store->paintDevice() : nullptr;
     if (!device || device->devType() != QInternal::Image)
         return nullptr;
     auto* image = static_cast<QImage*>(device);
@@ -146,15 +145,24 @@ void FormWindow::paintEvent(QPaintEvent* event)
 {
     const double ratio = devicePixelRatioF();
     // Rendering into something else (a grab, say) goes through a strip too.
-    QImage* pixels = redirected(nullptr) || sharedPainter() ? nullptr : directPixels(backingStore());
+    // The widget paints into the backing store, or into whatever it is
+    // rendered to (a grab, say) at an offset; a 32-bit image takes the
+    // Session's pixels directly, anything else a strip at a time.
+    QPoint offset;
+    QPaintDevice* target = redirected(&offset);
+    if (!target && backingStore())
+        target = backingStore()->paintDevice();
+    QImage* pixels = sharedPainter() ? nullptr : directPixels(target);
     for (const QRect& rect : event->region()) {
         const PixelRect area{static_cast<int>(std::floor(rect.left() * ratio)),
                              static_cast<int>(std::floor(rect.top() * ratio)),
                              static_cast<int>(std::ceil((rect.right() + 1) * ratio)),
                              static_cast<int>(std::ceil((rect.bottom() + 1) * ratio))};
         if (pixels) {
+            const int left = -static_cast<int>(std::lround(offset.x() * ratio));
+            const int top = -static_cast<int>(std::lround(offset.y() * ratio));
             const BitmapView view{reinterpret_cast<std::uint32_t*>(pixels->bits()), pixels->bytesPerLine() / 4,
-                                  {0, 0, pixels->width(), pixels->height()}};
+                                  {left, top, left + pixels->width(), top + pixels->height()}};
             session_.paint(view, area.intersected(view.rect));
         } else {
             paintThroughStrip(area);

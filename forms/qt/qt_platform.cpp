@@ -8,8 +8,9 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMessageBox>
@@ -27,6 +28,23 @@ std::string styleKey(const TextStyle& style)
 {
     return style.face + '|' + std::to_string(style.pixelHeight) + '|' + std::to_string(style.weight) + '|' +
            std::to_string((style.italic ? 1 : 0) | (style.underline ? 2 : 0) | (style.strikeout ? 4 : 0));
+}
+
+// Whether fontconfig has a face of that family. Asking Qt instead would have
+// it build its whole font database, or look for fallbacks of every family
+// that is missing.
+bool installedFamily(const char* family)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcObjectSet* properties = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, properties);
+    const bool found = fonts && fonts->nfont > 0;
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(properties);
+    FcPatternDestroy(pattern);
+    return found;
 }
 
 } // namespace
@@ -78,11 +96,10 @@ QFont QtPlatform::font(const TextStyle& style)
     auto family = families_.find(style.face);
     if (family == families_.end()) {
         QString found;
-        for (const QString& candidate : {QString::fromStdString(style.face), QStringLiteral("MS PGothic"),
-                                         QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
-                                         QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")})
-            if (QFontDatabase::hasFamily(candidate)) {
-                found = candidate;
+        for (const char* candidate : {style.face.c_str(), "MS PGothic", "IPAPGothic", "IPA Pゴシック",
+                                      "Noto Sans CJK JP", "VL PGothic"})
+            if (installedFamily(candidate)) {
+                found = QString::fromUtf8(candidate);
                 break;
             }
         family = families_.emplace(style.face, found).first;
@@ -133,6 +150,34 @@ int QtPlatform::measureText(const std::string& text, const TextStyle& style)
         found = widths_.emplace(std::make_pair(styleKey(style), text), static_cast<int>(std::ceil(width))).first;
     }
     return found->second;
+}
+
+int QtPlatform::widestText(const std::vector<std::string>& texts, const TextStyle& style)
+{
+    // Shaping every line is most of the cost of starting: estimate each from
+    // the advances of its characters, and shape only those that could be the
+    // widest, kerning and all.
+    constexpr double kerningAllowance = 3;
+    const QFontMetricsF metrics(qtFont(style));
+    std::map<char32_t, double> advances;
+    std::vector<double> estimates;
+    double widestEstimate = 0;
+    for (const std::string& text : texts) {
+        double estimate = 0;
+        for (const char32_t character : QString::fromStdString(text).toUcs4()) {
+            auto found = advances.find(character);
+            if (found == advances.end())
+                found = advances.emplace(character, metrics.horizontalAdvance(QString::fromUcs4(&character, 1))).first;
+            estimate += found->second;
+        }
+        estimates.push_back(estimate);
+        widestEstimate = std::max(widestEstimate, estimate);
+    }
+    int widest = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (estimates[i] >= widestEstimate - kerningAllowance)
+            widest = std::max(widest, measureText(texts[i], style));
+    return widest;
 }
 
 void QtPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,

@@ -56,12 +56,6 @@ namespace {
 // The controls are laid out in CSS pixels at the designed 96 dpi.
 constexpr double twipsPerCssPixel = units::twipsPerDesignedPixel;
 
-std::string colourDescription(Colour colour)
-{
-    return "赤 " + std::to_string(redOf(colour)) + "、緑 " + std::to_string(greenOf(colour)) + "、青 " +
-           std::to_string(blueOf(colour));
-}
-
 class WebPlatform : public Platform {
 public:
     void attach(Session& session) { session_ = &session; }
@@ -321,11 +315,7 @@ private:
     void updateItem(int item, bool announce)
     {
         const Control& control = *items_[static_cast<std::size_t>(item)];
-        if (const auto* label = dynamic_cast<const Label*>(&control))
-            horote2_page_update_item(item, label->caption().c_str(), "", announce);
-        else if (const auto* shape = dynamic_cast<const Shape*>(&control))
-            horote2_page_update_item(item, shape->accessibleName().c_str(),
-                                     colourDescription(shape->backColour()).c_str(), false);
+        horote2_page_update_item(item, control.spokenName().c_str(), control.spokenDescription().c_str(), announce);
     }
 
     Session* session_ = nullptr;
