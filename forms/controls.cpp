@@ -15,14 +15,6 @@ TextStyle textStyleOf(const Font& font, double twipsPerPixel)
             font.strikeout};
 }
 
-int Platform::widestText(const std::vector<std::string>& texts, const TextStyle& style)
-{
-    int widest = 0;
-    for (const std::string& text : texts)
-        widest = std::max(widest, measureText(text, style));
-    return widest;
-}
-
 TextStyle fittedTextStyle(const Font& font, double twipsPerPixel, int width, const std::vector<std::string>& texts,
                           Platform& platform)
 {
