@@ -144,6 +144,12 @@ void ScrollBarPeer::paintEvent(QPaintEvent* event)
     drawFocusRectangle(painter, thumb.adjusted(2, 2, -2, -2), palette().color(QPalette::ButtonText));
 }
 
+void ScrollBarPeer::contextMenuEvent(QContextMenuEvent* event)
+{
+    loadQtTexts();
+    QScrollBar::contextMenuEvent(event);
+}
+
 ButtonPeer::ButtonPeer(QWidget* parent, Button& control, Session& session, QtPlatform& platform)
     : QPushButton(parent), control_(control), session_(session), platform_(platform)
 {

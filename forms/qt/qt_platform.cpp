@@ -207,6 +207,7 @@ void QtPlatform::announce(const Control& control, Property property) { window_->
 
 void QtPlatform::showErrorReport(const std::string& title, const std::string& text)
 {
+    loadQtTexts();
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(text),
                     QMessageBox::Ok);
     box.exec();

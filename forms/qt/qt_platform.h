@@ -69,7 +69,12 @@ private:
 };
 
 // Application-wide settings: the program's name and desktop file, the Fusion
-// style, the Japanese locale and Qt's Japanese texts where installed.
+// style and the Japanese locale.
 void configureApplication();
+
+// Qt's own Japanese texts, where installed: loaded when something of Qt's is
+// first about to show them (a scroll bar's menu, the error report's button),
+// so that a start that shows none does not pay for them.
+void loadQtTexts();
 
 } // namespace forms::qt

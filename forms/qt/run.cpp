@@ -64,10 +64,17 @@ void configureApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral("org.horote2.horote2"));
     installAccessibility();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-    QLocale::setDefault(japanese);
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+}
+
+void loadQtTexts()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
     static QTranslator translator;
-    if (translator.load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&translator);
 }

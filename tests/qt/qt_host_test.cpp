@@ -4,7 +4,9 @@
 
 #include <QFontMetrics>
 #include <QImageReader>
+#include <QMenu>
 #include <QMessageBox>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -195,6 +197,23 @@ TEST_F(ShownForm, AWheelNotchIsOneStepAndOneChange)
     turn(-120);
     EXPECT_EQ(form.hscrColor(1).value(), 254);
     EXPECT_EQ(red->value(), 254);
+}
+
+TEST_F(ShownForm, TheSlidersMenuSpeaksJapanese)
+{
+    QScrollBar* red = slider(1);
+    QString first;
+    QTimer::singleShot(200, [&first] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            first = menu->actions().value(0) ? menu->actions().value(0)->text() : QString();
+            menu->close();
+        }
+    });
+    const QPoint at = part(red, QStyle::SC_ScrollBarGroove).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, red->mapToGlobal(at));
+    QApplication::sendEvent(red, &event);
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_NE(first, QStringLiteral("Scroll here")) << first.toStdString();
 }
 
 TEST_F(ShownForm, FocusComesBackAfterAnotherWindowWasActive)
