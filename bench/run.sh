@@ -375,7 +375,7 @@ revision=$(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . 2>/dev/null |
         echo
         echo "| benchmark | process CPU, µs |"
         echo "| --- | --- |"
-        echo "| one committed change, scale 1 (update, repaint of the dirty areas with text, copy to a backing image) | $(figure paint.committedChange1 bench 1) |"
+        echo "| one committed change, scale 1 (update, repaint of the dirty areas with text straight into the window's pixels) | $(figure paint.committedChange1 bench 1) |"
         echo "| the whole window, scale 1 | $(figure paint.fullRepaint1 bench 1) |"
         echo "| one committed change, scale 2 | $(figure paint.committedChange2 bench 1) |"
         echo "| the whole window, scale 2 | $(figure paint.fullRepaint2 bench 1) |"

@@ -121,8 +121,17 @@ void Painter::writeSpan(int y, int left, int right, std::uint32_t pen, DrawMode 
     std::uint32_t* const begin = view_.at(left, y);
     std::uint32_t* const end = view_.at(right, y);
     const PenOperation operation = operationOf(mode, pen);
-    for (std::uint32_t* pixel = begin; pixel != end; ++pixel)
-        *pixel = apply(operation, *pixel);
+    // The two operations the window uses most, as plain loops the compiler
+    // vectorises: a pixel that does not depend on the one beneath (copy pen),
+    // and one that keeps every bit set beneath (merge pen).
+    if (operation.whenSet == operation.whenClear)
+        std::fill(begin, end, opaque | operation.whenSet);
+    else if (operation.whenSet == colourBits)
+        for (std::uint32_t* pixel = begin; pixel != end; ++pixel)
+            *pixel |= opaque | operation.whenClear;
+    else
+        for (std::uint32_t* pixel = begin; pixel != end; ++pixel)
+            *pixel = apply(operation, *pixel);
 }
 
 template <typename SpanFunction>

@@ -86,3 +86,31 @@ TEST(Painter, MergePenOrsOverlapsAndClipIsRespected)
 }
 
 } // namespace
+
+namespace {
+
+// Every mode writes each pixel of a circle as its truth table says, over a
+// destination of many different pixels.
+TEST_P(DrawModes, FillACircleAsTheirTruthTableSays)
+{
+    const auto mode = GetParam().mode;
+    forms::Bitmap before(16, 16);
+    forms::Painter(before.view(), before.rect()).fillRect({0, 0, 16, 16}, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            forms::Painter(before.view(), before.rect())
+                .fillRect({x, y, x + 1, y + 1}, static_cast<forms::Colour>((x * 0x1F3A5 + y * 0x71C3B) & 0xFFFFFF));
+    forms::Bitmap after = before;
+    const forms::Circle circle{8, 8, 7};
+    forms::Painter(after.view(), after.rect()).fillCircle(circle, 0x00A5C30F, mode);
+    const std::uint32_t pen = forms::pixelOf(0x00A5C30F);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const double dx = x + 0.5 - 8, dy = y + 0.5 - 8;
+            const bool inside = dx * dx + dy * dy < 49;
+            const std::uint32_t was = before.row(y)[x];
+            EXPECT_EQ(after.row(y)[x], inside ? forms::applyDrawMode(mode, pen, was) : was) << x << "," << y;
+        }
+}
+
+} // namespace
