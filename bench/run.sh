@@ -400,13 +400,10 @@ revision=$(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . 2>/dev/null |
     echo
     echo "## Browser build"
     echo
-    echo "Not measured yet."
+    echo "Measured apart, in headless Chromium, by \`bench/web/run.sh\`, against a minimal hand-written"
+    echo "page of the same shape; its figures as last written to bench/web/RESULTS.md:"
     echo
-    echo "| what | horote2.html | minimal hand-written page | ratio |"
-    echo "| --- | --- | --- | --- |"
-    echo "| size of \`build/web/horote2.html\`, bytes | | | |"
-    echo "| page load → first frame, ms | | | |"
-    echo "| held arrow $hold s, CPU % | | | |"
+    sed '1,/^$/d; s/^#/###/' bench/web/RESULTS.md
     echo
     echo "## Reading the figures"
     echo

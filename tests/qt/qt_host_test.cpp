@@ -277,12 +277,19 @@ TEST_F(ShownForm, QuitButtonEndsTheProgramByMouseAndByKeyboard)
     EXPECT_TRUE(updates.channels.empty());
 }
 
-TEST_F(ShownForm, QuitButtonClickedWithSpace)
+class QuitKeys : public ShownForm, public testing::WithParamInterface<Qt::Key> {};
+
+TEST_P(QuitKeys, OnTheFocusedQuitButtonEndTheProgram)
 {
     quitButton()->setFocus();
-    QTest::keyClick(quitButton(), Qt::Key_Space);
+    QTest::keyClick(quitButton(), GetParam());
     EXPECT_EQ(exits, std::vector<int>{0});
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuitKeys, testing::Values(Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter),
+                         [](const auto& instance) {
+                             return instance.param == Qt::Key_Space ? "space" : instance.param == Qt::Key_Return ? "return" : "enter";
+                         });
 
 TEST_F(ShownForm, AFailedChangeIsReportedAndEndsTheProgram)
 {
