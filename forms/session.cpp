@@ -41,9 +41,12 @@ void Session::paint(const BitmapView& view, const PixelRect& area)
 
 void Session::scroll(ScrollBar& scrollBar, ScrollAction action, int position)
 {
+    const std::int16_t before = scrollBar.value();
     deliver([&] { scrollBar.act(action, position); });
-    // The native control shows the value its label states, whatever it did.
-    if (!ended_ && scrollBar.native())
+    // A changed value has synced the native control; an unchanged one must
+    // still take back whatever the user's action showed (a thumb let go
+    // beyond the range, say), so that it shows the value its label states.
+    if (!ended_ && scrollBar.value() == before && scrollBar.native())
         scrollBar.native()->sync();
 }
 
