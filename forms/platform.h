@@ -60,7 +60,8 @@ public:
     virtual int widestText(const std::vector<std::string>& texts, const TextStyle& style);
 
     // Draws one line of text with its top-left corner at (x, y) in device
-    // pixels, in colour, over the view's pixels; nothing outside clip changes.
+    // pixels, in colour (an ordinary colour: the core resolves system colours
+    // first), over the view's pixels; nothing outside clip changes.
     virtual void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                           const TextStyle& style, Colour colour) = 0;
 

@@ -133,7 +133,7 @@ public:
         horote2_page_draw_text(view.at(area.left, area.top), static_cast<int>(view.stride), area.width(),
                                area.height(), x - area.left, y - area.top, text.c_str(), style.face.c_str(),
                                style.pixelHeight, style.weight, style.italic, style.underline,
-                               style.strikeout, pixelOf(resolve(colour, *this)));
+                               style.strikeout, pixelOf(colour));
     }
 
     std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control, Session&) override
