@@ -249,6 +249,9 @@ public:
     virtual void sync() = 0;
     // Takes the keyboard focus.
     virtual void focus() = 0;
+    // The press on it is lost (see Session::cancelPress): a native control
+    // that steps or drags by itself stops and shows the value again.
+    virtual void cancelPress() {}
 };
 
 // A scroll bar or button: a window of the platform's, above every painted

@@ -66,6 +66,15 @@ void Session::click(Button& button)
     deliver([&] { button.click(); });
 }
 
+void Session::cancelPress()
+{
+    if (!form_)
+        return;
+    for (WindowedControl* control : form_->windowedControls())
+        if (control->native())
+            control->native()->cancelPress();
+}
+
 void Session::tab(bool backwards)
 {
     if (!form_ || ended_)

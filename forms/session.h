@@ -39,6 +39,11 @@ public:
     // for a turn away, each a committed change as an arrow click is.
     void wheel(ScrollBar& scrollBar, int delta);
     void click(Button& button);
+    // The press on a control ends without further effect: the control lost
+    // the mouse capture, a popup menu opened, the window was deactivated,
+    // minimised or hidden, or Escape was pressed. Every native control is
+    // told, so that one stepping or dragging by itself stops.
+    void cancelPress();
 
     // Focus: the native focus moved to a control (a click, say); Tab or
     // Shift+Tab; the window was activated again and gives the focus back.

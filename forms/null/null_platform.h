@@ -23,9 +23,11 @@ public:
         NullControl(NullPlatform& owner, WindowedControl& windowed) : platform(owner), control(windowed) {}
         void sync() override { ++syncs; }
         void focus() override { platform.focused = &control; }
+        void cancelPress() override { ++cancels; }
         NullPlatform& platform;
         WindowedControl& control;
         int syncs = 0;
+        int cancels = 0;
     };
 
     // frameWidth: twips per side of the window frame, or none when the window

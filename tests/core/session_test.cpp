@@ -99,6 +99,15 @@ TEST(Session, ActivationGivesTheFocusBackToTheControlThatHadIt)
     EXPECT_EQ(started.platform.focused, &started.form.hscrColor(3));
 }
 
+TEST(Session, ALostPressIsToldToEveryNativeControl)
+{
+    StartedForm started;
+    started.session.cancelPress();
+    for (const forms::WindowedControl* control : started.form.windowedControls())
+        EXPECT_EQ(static_cast<const forms::NullPlatform::NullControl*>(control->native())->cancels, 1)
+            << control->name();
+}
+
 TEST(Session, AFailedAllocationInAHandlerIsReportedAsARuntimeError)
 {
     StartedForm started;
