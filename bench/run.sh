@@ -1,43 +1,67 @@
 #!/usr/bin/env bash
-# Measures horote2 side by side with the shared minimal Qt program (qt_min) on
-# a private virtual X server, interleaved round by round, and writes the
-# figures with the targets they meet or miss.
+# Measures horote2 side by side with bench/qt_minimal.cpp, the smallest Qt
+# program of its shape, on a private virtual X server, interleaved round by
+# round, and writes the figures with the targets they meet or miss.
 #
 #   bench/run.sh [SECTION...]
+#   bench/run.sh --help
 #
-# Sections: startup, change, held, paint (all four by default; the full set
-# writes bench/RESULTS.md, a subset build/default/bench/results.md), and soak
-# (the 100,000-action monkey test, only when asked for). Each section runs its
-# rounds in turn, the programs interleaved within every round.
+# Sections: startup, change, held, paint, huge (all five by default; the full
+# set writes bench/RESULTS.md, a subset build/default/bench/results.md), and
+# soak (the 100,000-action monkey test, only when asked for). Each section runs
+# its rounds in turn, the programs interleaved within every round.
+#
+# The whole run has a session bus of its own (dbus-run-session), as a desktop
+# has; every program is measured with it and, beside that, without any bus.
 #
 #   HOROTE2=PATH            the horote2 to measure (default: the one built here)
 #   HOROTE2_BASELINE=PATH   a second horote2, measured in the same rounds, for before/after
 #   ROUNDS=N                rounds of every measurement (default 9)
-#   YARDSTICK=DIR           the shared measuring programs (default: ../shared/perf)
+#   BUS=both|session|none   with a session bus, without one, or both (default)
+#   YARDSTICK=DIR           a folder with a shared qt_min.cpp, measured beside ours as a
+#                           cross-check (default: ../shared/perf, when it is there)
 #   LABEL=TEXT              a line saying what this run measures, for the report
 set -euo pipefail
+usage() { sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; }
+all_sections=(startup change held paint huge)
+sections=("$@")
+((${#sections[@]})) || sections=("${all_sections[@]}")
+for section in "${sections[@]}"; do
+    case $section in
+    -h | --help) usage; exit 0 ;;
+    esac
+    [[ " ${all_sections[*]} soak " == *" $section "* ]] || { echo "unknown section: $section (see --help)" >&2; exit 2; }
+done
+wants() { [[ " ${sections[*]} " == *" $1 "* ]]; }
+
+buses=(session none)
+case ${BUS:-both} in
+both) ;;
+session | none) buses=("$BUS") ;;
+*) echo "BUS is both, session or none, not $BUS" >&2; exit 2 ;;
+esac
+# The run's own session bus; each program started without it is started with
+# no bus address at all.
+if [[ " ${buses[*]} " == *" session "* && -z ${HOROTE2_BENCH_BUS:-} ]]; then
+    HOROTE2_BENCH_BUS=$$ exec dbus-run-session -- "$0" "$@"
+fi
+
 # Paths given in the environment are taken from where the script was started.
 absolute() { [[ -z $1 ]] || realpath "$1"; }
 HOROTE2=$(absolute "${HOROTE2:-}")
 HOROTE2_BASELINE=$(absolute "${HOROTE2_BASELINE:-}")
-YARDSTICK=$(absolute "${YARDSTICK:-}")
 cd "$(dirname "$0")/.."
-
-all_sections=(startup change held paint)
-sections=("$@")
-((${#sections[@]})) || sections=("${all_sections[@]}")
-for section in "${sections[@]}"; do
-    [[ " ${all_sections[*]} soak " == *" $section "* ]] || { echo "unknown section: $section" >&2; exit 2; }
-done
-wants() { [[ " ${sections[*]} " == *" $1 "* ]]; }
+yardstick=${YARDSTICK:-../shared/perf}
+if [[ -f $yardstick/qt_min.cpp ]]; then yardstick=$(realpath "$yardstick"); else yardstick=; fi
+[[ -n $yardstick || -z ${YARDSTICK:-} ]] || { echo "no qt_min.cpp in YARDSTICK=$YARDSTICK" >&2; exit 2; }
 
 rounds=${ROUNDS:-9}
 build=build/default
-yardstick=${YARDSTICK:-$(realpath -m ../shared/perf)}
 
 scripts/install-deps.sh
-cmake --preset default -DHOROTE2_BENCH=ON -DHOROTE2_YARDSTICK_DIR="$yardstick" >/dev/null
-targets=(horote2 qt_min floor_xlib xwait xstep resize_step paint_bench)
+cmake --preset default -DHOROTE2_BENCH=ON -DHOROTE2_SHARED_YARDSTICK="$yardstick" >/dev/null
+targets=(horote2 qt_minimal bare_window xprobe paint_bench)
+[[ -z $yardstick ]] || targets+=(qt_min)
 wants soak && targets+=(qt_host_tests)
 cmake --build --preset default --target "${targets[@]}"
 
@@ -80,44 +104,59 @@ export DISPLAY=":$(cat "$work/display")"
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# The programs, the order of every round, and where each has its red
-# slider's left arrow (qt_min's scroll bars start at x 20, y 380, 20 px high).
-declare -A command=([horote2]="${HOROTE2:-$build/horote2}" [qt_min]="$build/bench/qt_min --stay")
-declare -A arrow=([horote2]=58,91 [qt_min]=27,390)
-order=(horote2)
+# The programs, and where each has its red slider's left arrow (the minimal
+# programs' scroll bars start at x 20, y 380, 20 px high).
+declare -A command=([horote2]="${HOROTE2:-$build/horote2}" [qt_minimal]="$build/bench/qt_minimal")
+declare -A arrow=([horote2]=58,91 [qt_minimal]=27,390)
+programs=(horote2)
 if [[ -n ${HOROTE2_BASELINE:-} ]]; then
     command[baseline]=$HOROTE2_BASELINE
     arrow[baseline]=${arrow[horote2]}
-    order+=(baseline)
+    programs+=(baseline)
 fi
-order+=(qt_min)
-contenders=("${order[@]:0:${#order[@]}-1}")
+contenders=("${programs[@]}")
+programs+=(qt_minimal)
+if [[ -n $yardstick ]]; then
+    command[qt_min]="$build/bench/qt_min --stay" # it quits after its first frame without
+    arrow[qt_min]=${arrow[qt_minimal]}
+    programs+=(qt_min)
+fi
+# What a round runs: every program with each bus, as program@bus.
+order=()
+for bus in "${buses[@]}"; do
+    for name in "${programs[@]}"; do order+=("$name@$bus"); done
+done
+headline=${buses[0]}
+# The command of an entry; without a bus it has no bus address at all.
+launch() {
+    local name=${1%@*} bus=${1#*@}
+    if [[ $bus == none ]]; then echo "env -u DBUS_SESSION_BUS_ADDRESS ${command[$name]}"; else echo "${command[$name]}"; fi
+}
+probe() { run "$build/bench/xprobe" "$@"; }
 
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" "$2"; } # key=value out of a result line
 median_of() { sort -g | awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-record() { echo "$3" >>"$work/$1.$2"; } # metric, program, value of this round
+record() { echo "$3" >>"$work/$1.$2"; } # metric, entry, value of this round
 
 # Start-up: fork to the first painted frame (damage quiet for 300 ms), peak
-# resident memory, the program's CPU, and the X server's CPU over the same run.
+# resident memory, and the CPU of the program and of the X server up to then.
 startup_round() {
-    local scale=$1 name
-    for name in "${round_order[@]}"; do
-        local x=$(cpu_ns "$xvfb")
-        QT_SCALE_FACTOR=$scale run "$build/bench/xwait" -q 300 -t 5000 -- ${command[$name]} >"$work/out" 2>/dev/null
-        local server_ms=$(awk -v a="$x" -v b="$(cpu_ns "$xvfb")" 'BEGIN {print (b - a) / 1e6}')
-        grep RESULT "$work/out" >"$work/line"
-        record "painted$scale" "$name" "$(field painted_ms "$work/line")"
-        record "rss$scale" "$name" "$(field hwm_kb "$work/line")"
-        record "cpu$scale" "$name" "$(field child_cpu_ms "$work/line")"
-        record "xcpu$scale" "$name" "$server_ms"
+    local scale=$1 entry
+    for entry in "${round_order[@]}"; do
+        QT_SCALE_FACTOR=$scale probe start -q 300 -X "$xvfb" -- $(launch "$entry") >"$work/out" 2>/dev/null
+        grep '^RESULT ' "$work/out" >"$work/line"
+        record "painted$scale" "$entry" "$(field painted_ms "$work/line")"
+        record "rss$scale" "$entry" "$(field hwm_kb "$work/line")"
+        record "cpu$scale" "$entry" "$(field child_cpu_ms "$work/line")"
+        record "xcpu$scale" "$entry" "$(field x_cpu_ms "$work/line")"
     done
     if ((scale == 1)); then
-        run "$build/bench/xwait" -q 300 -t 5000 -- "$build/bench/floor_xlib" >"$work/out" 2>/dev/null
-        grep RESULT "$work/out" >"$work/line"
+        probe start -q 300 -X "$xvfb" -- "$build/bench/bare_window" >"$work/out" 2>/dev/null
+        grep '^RESULT ' "$work/out" >"$work/line"
         record painted1 floor "$(field painted_ms "$work/line")"
-        record rss1 floor "$(field maxrss_kb "$work/line")" # it has exited: its peak from wait4
+        record rss1 floor "$(field hwm_kb "$work/line")"
         record cpu1 floor "$(field child_cpu_ms "$work/line")"
+        record xcpu1 floor "$(field x_cpu_ms "$work/line")"
     fi
 }
 
@@ -125,18 +164,15 @@ startup_round() {
 # the whole window repainted at a new size, each as the median of its steps.
 clicks=16
 change_round() {
-    local name kind
+    local entry kind
     for kind in step expose resize; do
-        for name in "${round_order[@]}"; do
-            case $kind in
-            step) run "$build/bench/xstep" -X "$xvfb" -n "$clicks" -g 100 -q 80 -c "${arrow[$name]}" -- ${command[$name]} ;;
-            expose) run "$build/bench/xstep" -X "$xvfb" -E -n "$clicks" -g 100 -q 80 -c "${arrow[$name]}" -- ${command[$name]} ;;
-            resize) run "$build/bench/resize_step" -X "$xvfb" -n "$clicks" -q 80 -- ${command[$name]} ;;
-            esac >"$work/out" 2>/dev/null
+        for entry in "${round_order[@]}"; do
+            probe "$kind" -X "$xvfb" -n "$clicks" -g 100 -q 80 -c "${arrow[${entry%@*}]}" -- $(launch "$entry") \
+                >"$work/out" 2>/dev/null
             grep -E '^(STEP|EXPOSE|RESIZE) ' "$work/out" >"$work/lines"
             local key
             for key in both_us client_us x_us lat_us area_px; do
-                record "$kind.$key" "$name" "$(field "$key" "$work/lines" | median_of)"
+                record "$kind.$key" "$entry" "$(field "$key" "$work/lines" | median_of)"
             done
         done
     done
@@ -145,15 +181,15 @@ change_round() {
 # The red slider's left arrow held for ten seconds (from 255 the repeat stays in range).
 hold=10
 held_round() {
-    local name
-    for name in "${round_order[@]}"; do
-        run "$build/bench/xstep" -X "$xvfb" -H "$hold" -c "${arrow[$name]}" -- ${command[$name]} >"$work/out" 2>/dev/null
+    local entry
+    for entry in "${round_order[@]}"; do
+        probe hold -X "$xvfb" -H "$hold" -c "${arrow[${entry%@*}]}" -- $(launch "$entry") >"$work/out" 2>/dev/null
         grep '^HOLD ' "$work/out" >"$work/line"
         local key
         for key in both_pct client_cpu_pct x_cpu_pct bursts; do
-            record "held.$key" "$name" "$(field "$key" "$work/line")"
+            record "held.$key" "$entry" "$(field "$key" "$work/line")"
         done
-        record held.per_change_us "$name" "$(awk -v p="$(field both_pct "$work/line")" -v n="$(field bursts "$work/line")" -v s="$(field secs "$work/line")" 'BEGIN {printf "%.1f", n ? p / 100 * s / n * 1e6 : -1}')"
+        record held.per_change_us "$entry" "$(awk -v p="$(field both_pct "$work/line")" -v n="$(field bursts "$work/line")" -v s="$(field secs "$work/line")" 'BEGIN {printf "%.1f", n ? p / 100 * s / n * 1e6 : -1}')"
     done
 }
 
@@ -166,16 +202,32 @@ paint_round() {
     done
 }
 
-# Untimed, before each section: the page cache, the font cache and the X
-# server see the section's work once, so that the first program measured
-# after another section does not pay for the switch.
+# The window made 32767 x 32767 pixels, with the headline bus only: a frame
+# of that size would be 4 GB, so a program painting all of it may take that
+# much; three rounds are enough to see it.
+huge_rounds=3
+huge_round() {
+    local entry
+    for entry in "${round_order[@]}"; do
+        [[ ${entry#*@} == "$headline" ]] || continue
+        probe huge -- $(launch "$entry") >"$work/out" 2>/dev/null
+        grep '^HUGE ' "$work/out" >"$work/line"
+        record huge.before "$entry" "$(field before_kb "$work/line")"
+        record huge.after "$entry" "$(field after_kb "$work/line")"
+        record huge.running "$entry" "$(field running "$work/line")"
+    done
+}
+
+# Untimed, before each section: the page cache, the font cache, the bus and
+# the X server see the section's work once, so that the first program
+# measured after another section does not pay for the switch.
 warm_up() {
-    local name
-    for name in "${order[@]}"; do
+    local entry
+    for entry in "${order[@]}"; do
         case $1 in
-        startup) run "$build/bench/xwait" -q 300 -t 5000 -- ${command[$name]} ;;
-        change) run "$build/bench/xstep" -X "$xvfb" -n 2 -g 100 -q 80 -c "${arrow[$name]}" -- ${command[$name]} ;;
-        held) run "$build/bench/xstep" -X "$xvfb" -H 2 -c "${arrow[$name]}" -- ${command[$name]} ;;
+        startup | huge) probe start -q 300 -- $(launch "$entry") ;;
+        change) probe step -X "$xvfb" -n 2 -g 100 -q 80 -c "${arrow[${entry%@*}]}" -- $(launch "$entry") ;;
+        held) probe hold -X "$xvfb" -H 2 -c "${arrow[${entry%@*}]}" -- $(launch "$entry") ;;
         paint) run "$build/bench/paint_bench" --benchmark_min_time=0.05 ;;
         esac >/dev/null 2>&1
     done
@@ -185,8 +237,10 @@ started=$SECONDS
 for section in "${sections[@]}"; do
     [[ $section != soak ]] || continue
     warm_up "$section"
-    for round in $(seq "$rounds"); do
-        echo "$section: round $round of $rounds" >&2
+    section_rounds=$rounds
+    [[ $section != huge ]] || section_rounds=$huge_rounds
+    for round in $(seq "$section_rounds"); do
+        echo "$section: round $round of $section_rounds" >&2
         # Every other round in the reverse order, so that no program always goes first.
         round_order=("${order[@]}")
         ((round % 2)) || round_order=($(printf '%s\n' "${order[@]}" | tac))
@@ -195,6 +249,7 @@ for section in "${sections[@]}"; do
         change) change_round ;;
         held) held_round ;;
         paint) paint_round ;;
+        huge) huge_round ;;
         esac
     done
 done
@@ -209,84 +264,134 @@ if wants soak; then
 fi
 minutes=$(((SECONDS - started + 59) / 60))
 
-# Figures of one value a round: "median [IQR q1–q3; min–max]", or with "short" "median (q1–q3)".
+# Quartiles of the values on standard input, then "median (q1–q3)" or, with
+# "long", "median [IQR q1–q3; min–max]"; d decimals for the median, one fewer
+# for the rest, so that a ratio of 1.0045 is never shown as 1.00.
 spread() {
-    sort -g | awk -v d="${1:-2}" -v short="${2:-}" '{v[NR] = $1}
+    sort -g | awk -v d="${1:-2}" -v long="${2:-}" '{v[NR] = $1}
         function q(p,  h, i) { h = (NR - 1) * p + 1; i = int(h); return i < NR ? v[i] + (h - i) * (v[i + 1] - v[i]) : v[NR] }
-        END {f = "%." d "f"
-             if (short) printf f " (" f "–" f ")", q(0.5), q(0.25), q(0.75)
-             else printf f " [IQR " f "–" f "; " f "–" f "]", q(0.5), q(0.25), q(0.75), v[1], v[NR]}'
+        END {m = "%." d "f"; f = "%." (d > 1 ? d - 1 : d) "f"
+             if (long) printf m " [IQR " f "–" f "; " f "–" f "]", q(0.5), q(0.25), q(0.75), v[1], v[NR]
+             else printf m " (" f "–" f ")", q(0.5), q(0.25), q(0.75)}'
 }
-figure() { spread "${3:-2}" short <"$work/$1.$2"; } # metric, program, decimals: "median (q1–q3)"
-# Per-round ratio of metric a of program a to metric b of program b.
-ratios() { paste "$work/$1.$2" "$work/$3.$4" | awk '{printf "%.4f\n", $2 ? $1 / $2 : 0}'; }
-ratio() { ratios "$@" | spread; }
-# Verdict on per-round ratios against "at most target".
+figure() { spread "${3:-2}" <"$work/$1.$2"; } # metric, entry, decimals: "median (q1–q3)"
+# Per-round ratio of metric a of entry a to metric b of entry b.
+ratios() { paste "$work/$1.$2" "$work/$3.$4" | awk '{printf "%.6f\n", $2 ? $1 / $2 : 0}'; }
+ratio() { ratios "$@" | spread 4 long; }
+median_ratio() { ratios "$@" | median_of; }
+# The verdict on the median of per-round ratios against "at most target",
+# and where the quartiles are.
 verdict() {
     ratios "$1" "$2" "$3" "$4" | sort -g | awk -v t="$5" '{v[NR] = $1}
         function q(p,  h, i) { h = (NR - 1) * p + 1; i = int(h); return i < NR ? v[i] + (h - i) * (v[i + 1] - v[i]) : v[NR] }
         END {m = q(0.5); lo = q(0.25); hi = q(0.75)
-             if (m <= t && hi <= t) print "**holds**"
-             else if (m <= t) print "**holds at the median** (upper quartile above)"
-             else if (lo <= t) print "**does not hold at the median** (lower quartile within)"
-             else print "**does not hold**"}'
+             if (m <= t) printf "**holds**%s", hi <= t ? "" : " (upper quartile above)"
+             else printf "**does not hold**%s", lo <= t ? " (lower quartile within)" : ""}'
 }
 name_of() { [[ $1 == horote2 ]] && echo "$1" || echo "$1 (HOROTE2_BASELINE)"; }
-target_row() { # what, metric, target: each horote2 against qt_min
-    local name
+bus_name() { [[ $1 == session ]] && echo "with a session bus" || echo "without a bus"; }
+# A target row for each contender: the headline bus's ratio and verdict, the
+# other bus's ratio beside it. Arguments: what, metric a, reference entry
+# name (or "self" with metric b), target.
+target_row() {
+    local what=$1 metric=$2 reference=$3 target=$4 other=${5:-$2} name bus cells
     for name in "${contenders[@]}"; do
-        echo "| $1 — $(name_of "$name") | $(ratio "$2" "$name" "$2" qt_min) | ≤ $3 | $(verdict "$2" "$name" "$2" qt_min "$3") |"
+        cells=
+        for bus in "${buses[@]}"; do
+            local against=$reference
+            [[ $reference != self ]] || against=$name
+            cells+=" $(ratio "$metric" "$name@$bus" "$other" "$against@$bus") |"
+        done
+        local against=$reference
+        [[ $reference != self ]] || against=$name
+        echo "| $what — $(name_of "$name") |$cells ≤ $target | $(verdict "$metric" "$name@$headline" "$other" "$against@$headline" "$target") |"
     done
 }
-self_row() { # what, metric a, metric b, target: a program's own ratio
-    local name
-    for name in "${contenders[@]}"; do
-        echo "| $1 — $(name_of "$name") | $(ratio "$2" "$name" "$3" "$name") | ≤ $4 | $(verdict "$2" "$name" "$3" "$name" "$4") |"
-    done
-    echo "| $1 — qt_min, for reference | $(ratio "$2" qt_min "$3" qt_min) | | |"
+reference_row() { # what, metric a, metric b: qt_minimal's own ratio, for reference
+    local cells= bus
+    for bus in "${buses[@]}"; do cells+=" $(ratio "$2" "qt_minimal@$bus" "$3" "qt_minimal@$bus") |"; done
+    echo "| $1 — qt_minimal, for reference |$cells | |"
 }
+bus_columns() { local bus; for bus in "${buses[@]}"; do printf ' %s |' "$(bus_name "$bus")"; done; }
+bus_rule() { local bus; for bus in "${buses[@]}"; do printf ' --- |'; done; }
+
 startup_table() { # scale
     echo
     echo "### Scale $1$([[ $1 == 1 ]] || echo " (QT_SCALE_FACTOR=$1)")"
     echo
     echo "| program | fork → first painted frame, ms | peak RSS, kB | program CPU, ms | X server CPU, ms |"
     echo "| --- | --- | --- | --- | --- |"
-    local name
-    for name in "${order[@]}"; do
-        echo "| $name | $(figure "painted$1" "$name" 1) | $(figure "rss$1" "$name" 0) | $(figure "cpu$1" "$name" 1) | $(figure "xcpu$1" "$name" 1) |"
+    local entry
+    for entry in "${order[@]}"; do
+        echo "| ${entry%@*}, $(bus_name "${entry#*@}") | $(figure "painted$1" "$entry" 1) | $(figure "rss$1" "$entry" 0) | $(figure "cpu$1" "$entry" 1) | $(figure "xcpu$1" "$entry" 1) |"
     done
-    [[ $1 != 1 ]] || echo "| bare Xlib window (\`floor_xlib\`, exits after painting; peak RSS from wait4) | $(figure painted1 floor 1) | $(figure rss1 floor 0) | $(figure cpu1 floor 1) | |"
+    [[ $1 != 1 ]] || echo "| bare Xlib window (\`bench/bare_window\`) | $(figure painted1 floor 1) | $(figure rss1 floor 0) | $(figure cpu1 floor 1) | $(figure xcpu1 floor 1) |"
+}
+# Peak RSS as a difference in kB as well, per round, headline bus.
+rss_difference() { paste "$work/rss$1.$2@$headline" "$work/rss$1.qt_minimal@$headline" | awk '{print $1 - $2}' | spread 0; }
+# The huge window: bounded when the peak after the resize is within 64 MB of
+# the peak before (one frame of the window would be 4 GB).
+huge_bound_kb=65536
+huge_growth() { paste "$work/huge.after.$1" "$work/huge.before.$1" | awk '{print $1 - $2}'; }
+huge_verdict() {
+    local growth
+    growth=$(huge_growth "$1" | median_of)
+    awk -v g="$growth" -v b="$huge_bound_kb" -v running="$(sort -n "$work/huge.running.$1" | head -1)" \
+        'BEGIN {printf "%s", g <= b && running == 1 ? "**holds**" : "**does not hold**"}'
 }
 
 target_rows() {
-    echo "| target | measured | target | verdict |"
-    echo "| --- | --- | --- | --- |"
+    echo "| target |$(bus_columns) target | verdict ($(bus_name "$headline")) |"
+    echo "| --- |$(bus_rule) --- | --- |"
     if wants startup; then
-        target_row "fork → first painted frame, scale 1, / qt_min" painted1 1.0
-        target_row "fork → first painted frame, scale 2, / qt_min" painted2 1.0
-        target_row "start-up CPU, scale 1, / qt_min" cpu1 1.0
-        target_row "start-up CPU, scale 2, / qt_min" cpu2 1.0
-        target_row "peak RSS, scale 1, / qt_min" rss1 1.0
-        target_row "peak RSS, scale 2, / qt_min" rss2 1.0
+        target_row "fork → first painted frame, scale 1, / qt_minimal" painted1 qt_minimal 1.0
+        target_row "fork → first painted frame, scale 2, / qt_minimal" painted2 qt_minimal 1.0
+        target_row "start-up CPU, scale 1, / qt_minimal" cpu1 qt_minimal 1.0
+        target_row "start-up CPU, scale 2, / qt_minimal" cpu2 qt_minimal 1.0
+        target_row "peak RSS, scale 1, / qt_minimal" rss1 qt_minimal 1.0
+        target_row "peak RSS, scale 2, / qt_minimal" rss2 qt_minimal 1.0
     fi
     if wants change; then
-        target_row "one arrow click, program + X CPU, / qt_min" step.both_us 0.85
-        self_row "one change / full repaint (expose), program + X" step.both_us expose.both_us 0.25
-        self_row "one change / full repaint (resize), program + X" step.both_us resize.both_us 0.25
+        target_row "one arrow click, program + X CPU, / qt_minimal" step.both_us qt_minimal 0.85
+        target_row "one change / full repaint (expose), program + X" step.both_us self 0.25 expose.both_us
+        reference_row "one change / full repaint (expose), program + X" step.both_us expose.both_us
+        target_row "one change / full repaint (resize), program + X" step.both_us self 0.25 resize.both_us
+        reference_row "one change / full repaint (resize), program + X" step.both_us resize.both_us
     fi
     if wants held; then
-        target_row "held arrow $hold s, program + X CPU, / qt_min" held.both_pct 0.85
+        target_row "held arrow $hold s, program + X CPU, / qt_minimal" held.both_pct qt_minimal 0.85
+    fi
+    if wants huge; then
+        local name
+        for name in "${contenders[@]}"; do
+            echo "| window of 32767 × 32767: peak RSS grows by at most $((huge_bound_kb / 1024)) MB — $(name_of "$name") | $(huge_growth "$name@$headline" | spread 0) kB |$( ((${#buses[@]} < 2)) || echo " |") bounded | $(huge_verdict "$name@$headline") |"
+        done
     fi
     if [[ -n ${HOROTE2_BASELINE:-} ]]; then
         echo
-        echo "horote2 against the baseline build (per-round ratios, below 1 is better):"
+        echo "horote2 against the baseline build ($(bus_name "$headline"); per-round ratios, below 1 is better):"
         echo
+        local h=horote2@$headline b=baseline@$headline
         if wants startup; then
-            echo "- fork → first painted frame: $(ratio painted1 horote2 painted1 baseline); start-up CPU: $(ratio cpu1 horote2 cpu1 baseline)"
-            echo "- peak RSS: $(ratio rss1 horote2 rss1 baseline), at scale 2: $(ratio rss2 horote2 rss2 baseline)"
+            echo "- fork → first painted frame: $(ratio painted1 "$h" painted1 "$b"); start-up CPU: $(ratio cpu1 "$h" cpu1 "$b")"
+            echo "- peak RSS: $(ratio rss1 "$h" rss1 "$b"), at scale 2: $(ratio rss2 "$h" rss2 "$b")"
         fi
-        if wants change; then echo "- one change, program + X: $(ratio step.both_us horote2 step.both_us baseline)"; fi
-        if wants held; then echo "- held arrow, program + X: $(ratio held.both_pct horote2 held.both_pct baseline)"; fi
+        if wants change; then echo "- one change, program + X: $(ratio step.both_us "$h" step.both_us "$b")"; fi
+        if wants held; then echo "- held arrow, program + X: $(ratio held.both_pct "$h" held.both_pct "$b")"; fi
+    fi
+    if [[ -n $yardstick ]]; then
+        echo
+        echo "Cross-check: our qt_minimal against the shared qt_min, measured in the same rounds (per-round ratios, $(bus_name "$headline")):"
+        echo
+        local q=qt_minimal@$headline m=qt_min@$headline
+        if wants startup; then
+            echo "- fork → first painted frame: $(ratio painted1 "$q" painted1 "$m"); start-up CPU: $(ratio cpu1 "$q" cpu1 "$m"); peak RSS: $(ratio rss1 "$q" rss1 "$m")"
+        fi
+        if wants change; then echo "- one change, program + X: $(ratio step.both_us "$q" step.both_us "$m")"; fi
+        if wants held; then echo "- held arrow, program + X: $(ratio held.both_pct "$q" held.both_pct "$m")"; fi
+        if wants startup; then
+            echo "- horote2 against qt_min, fork → first painted frame: $(ratio painted1 "horote2@$headline" painted1 "$m"); start-up CPU: $(ratio cpu1 "horote2@$headline" cpu1 "$m")"
+        fi
     fi
 }
 target_rows >"$work/targets"
@@ -296,31 +401,32 @@ revision=$(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . 2>/dev/null |
     echo
     [[ -z ${LABEL:-} ]] || { echo "**$LABEL**"; echo; }
     echo "Measured by \`bench/run.sh${*:+ $*}\` on $(date -u '+%Y-%m-%d %H:%M UTC') in about $minutes min, on a machine with"
-    echo "$(nproc) cores ($(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)), Debian $(cat /etc/debian_version), Xvfb 2560 × 1600 × 24."
+    echo "$(nproc) cores ($(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)), Debian $(cat /etc/debian_version), Xvfb 2560 × 1600 × 24;"
+    echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end."
     echo "horote2: \`${command[horote2]}\`$([[ -n ${HOROTE2:-} ]] || echo " built from $revision")."
     [[ -z ${HOROTE2_BASELINE:-} ]] || echo "Baseline horote2: \`$HOROTE2_BASELINE\`."
-    echo "Compared with the shared minimal Qt program \`qt_min.cpp\` (run with \`--stay\`, so that both programs"
-    echo "are measured the same way: painted, quiet, then ended), built here from \`$yardstick\`."
+    echo "Compared with \`bench/qt_minimal.cpp\`, the smallest Qt 6 Widgets program of horote2's shape$([[ -z $yardstick ]] || echo ";
+the shared \`qt_min.cpp\` from \`$yardstick\` measured beside it as a cross-check")."
     echo
-    echo "Every measurement ran in $rounds rounds, the programs interleaved within each round"
-    echo "(${order[*]}, reversed every other round). A ratio is the median of the per-round ratios,"
-    echo "with the interquartile range and the minimum–maximum across rounds:"
-    echo "\`median [IQR q1–q3; min–max]\`; a program's own figures are \`median (q1–q3)\`. A target"
-    echo "holds when the median is within it, firmly when the upper quartile is too."
+    echo "Every measurement ran in $rounds rounds (the huge window in $huge_rounds), the programs interleaved"
+    echo "within each round (${order[*]}, reversed every other round), $(for bus in "${buses[@]}"; do bus_name "$bus"; done | paste -sd, | sed 's/,/ and /')."
+    echo "A ratio is the median of the per-round ratios, with the interquartile range and the"
+    echo "minimum–maximum across rounds: \`median [IQR q1–q3; min–max]\`; a program's own figures are"
+    echo "\`median (q1–q3)\`. A target holds when the median is within it."
     echo
     echo "## Targets"
     echo
-    echo "horote2 meets $(grep -c '— horote2 |.*| \*\*holds' "$work/targets" || true) of its $(grep -c '— horote2 |' "$work/targets" || true) targets in this run."
+    echo "horote2 meets $(grep -c '— horote2 |.*| \*\*holds' "$work/targets" || true) of its $(grep -c '— horote2 |' "$work/targets" || true) targets in this run ($(bus_name "$headline"))."
     echo
     cat "$work/targets"
     if wants startup; then
         echo
         echo "## Start-up"
         echo
-        echo "\`xwait\` from the yardstick: fork to the last damage of the first frame (X DAMAGE created at"
-        echo "CreateNotify, the frame is over once 300 ms pass without damage, 5 s at most), the peak"
-        echo "resident memory (VmHWM) then, and the program's CPU from fork to its end; the X server's CPU"
-        echo "over the same run from its schedstat."
+        echo "\`bench/xprobe start\`: fork to the last damage of the first frame (X DAMAGE watched from the"
+        echo "window's creation; the frame is over once 300 ms pass without damage), then the peak resident"
+        echo "memory (VmHWM) and the CPU of every thread of the program and of the X server up to then."
+        echo "Peak RSS of horote2 minus qt_minimal's, per round, $(bus_name "$headline"): $(rss_difference 1 horote2) kB at scale 1, $(rss_difference 2 horote2) kB at scale 2."
         startup_table 1
         startup_table 2
     fi
@@ -328,41 +434,56 @@ revision=$(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . 2>/dev/null |
         echo
         echo "## One change, end to end"
         echo
-        echo "\`xstep\` from the yardstick, $clicks steps a round after three warm-up steps, median per round:"
-        echo "XTest press and release on the red slider's left arrow (horote2 at ${arrow[horote2]}, qt_min at"
-        echo "${arrow[qt_min]}, window pixels), then the latency to the last damage and the CPU of program and"
-        echo "X server from just before the press to the last damage (schedstat). The same for two ways of"
-        echo "making the whole window paint:"
+        echo "\`bench/xprobe step\`, $clicks steps a round after three warm-up steps, median per round:"
+        echo "XTest press and release on the red slider's left arrow (horote2 at ${arrow[horote2]}, qt_minimal at"
+        echo "${arrow[qt_minimal]}, window pixels), then the latency to the last damage and the CPU of program and"
+        echo "X server from just before the press to the last damage. The same for two ways of making the"
+        echo "whole window paint:"
         echo
-        echo "- *expose*: \`xstep -E\`, a window covering ours is destroyed. Both programs answer it from Qt's"
-        echo "  backing store: the whole window is presented again, nothing is repainted."
-        echo "- *repaint*: \`bench/resize_step\`, the window made one pixel taller and back by the X server;"
+        echo "- *expose* (\`xprobe expose\`): a window covering ours is destroyed. Both programs answer it"
+        echo "  from Qt's backing store: the whole window is presented again, nothing is repainted."
+        echo "- *repaint* (\`xprobe resize\`): the window made one pixel taller and back by the X server;"
         echo "  both programs lay out and paint every widget anew and present the whole window."
         echo
         echo "| program | change: program + X, µs | program µs | X µs | latency µs | damaged px |"
         echo "| --- | --- | --- | --- | --- | --- |"
-        for name in "${order[@]}"; do
-            echo "| $name | $(figure step.both_us "$name" 0) | $(figure step.client_us "$name" 0) | $(figure step.x_us "$name" 0) | $(figure step.lat_us "$name" 0) | $(figure step.area_px "$name" 0) |"
+        for entry in "${order[@]}"; do
+            echo "| ${entry%@*}, $(bus_name "${entry#*@}") | $(figure step.both_us "$entry" 0) | $(figure step.client_us "$entry" 0) | $(figure step.x_us "$entry" 0) | $(figure step.lat_us "$entry" 0) | $(figure step.area_px "$entry" 0) |"
         done
         echo
         echo "| program | expose: program + X, µs | program µs | X µs | repaint: program + X, µs | program µs | X µs |"
         echo "| --- | --- | --- | --- | --- | --- | --- |"
-        for name in "${order[@]}"; do
-            echo "| $name | $(figure expose.both_us "$name" 0) | $(figure expose.client_us "$name" 0) | $(figure expose.x_us "$name" 0) | $(figure resize.both_us "$name" 0) | $(figure resize.client_us "$name" 0) | $(figure resize.x_us "$name" 0) |"
+        for entry in "${order[@]}"; do
+            echo "| ${entry%@*}, $(bus_name "${entry#*@}") | $(figure expose.both_us "$entry" 0) | $(figure expose.client_us "$entry" 0) | $(figure expose.x_us "$entry" 0) | $(figure resize.both_us "$entry" 0) | $(figure resize.client_us "$entry" 0) | $(figure resize.x_us "$entry" 0) |"
         done
     fi
     if wants held; then
         echo
         echo "## Held arrow"
         echo
-        echo "\`xstep -H $hold\` from the yardstick: the red slider's left arrow pressed for $hold s; CPU of program"
-        echo "and X server over the hold from schedstat, as a percentage of one core; *changes* counts bursts"
-        echo "of damage (one per committed change)."
+        echo "\`bench/xprobe hold -H $hold\`: the red slider's left arrow pressed for $hold s; CPU of program"
+        echo "and X server over the hold, as a percentage of one core; *changes* counts bursts of damage"
+        echo "(one per committed change)."
         echo
         echo "| program | program + X, % | program % | X % | changes | program + X per change, µs |"
         echo "| --- | --- | --- | --- | --- | --- |"
-        for name in "${order[@]}"; do
-            echo "| $name | $(figure held.both_pct "$name") | $(figure held.client_cpu_pct "$name") | $(figure held.x_cpu_pct "$name") | $(figure held.bursts "$name" 0) | $(figure held.per_change_us "$name" 0) |"
+        for entry in "${order[@]}"; do
+            echo "| ${entry%@*}, $(bus_name "${entry#*@}") | $(figure held.both_pct "$entry" 3) | $(figure held.client_cpu_pct "$entry" 3) | $(figure held.x_cpu_pct "$entry" 3) | $(figure held.bursts "$entry" 0) | $(figure held.per_change_us "$entry" 0) |"
+        done
+    fi
+    if wants huge; then
+        echo
+        echo "## A window of 32767 × 32767"
+        echo
+        echo "\`bench/xprobe huge\`: once the first frame is painted, the X server makes the window 32767 × 32767"
+        echo "pixels (4 GB a frame at 32 bits a pixel); the peak resident memory before and 500 ms after the"
+        echo "last damage, $(bus_name "$headline"), $huge_rounds rounds."
+        echo
+        echo "| program | peak RSS before, kB | after, kB | still running |"
+        echo "| --- | --- | --- | --- |"
+        for entry in "${order[@]}"; do
+            [[ ${entry#*@} == "$headline" ]] || continue
+            echo "| ${entry%@*} | $(figure huge.before "$entry" 0) | $(figure huge.after "$entry" 0) | $(sort -n "$work/huge.running.$entry" | head -1 | sed 's/1/yes/;s/0/no/') |"
         done
     fi
     if wants paint; then
@@ -382,7 +503,7 @@ revision=$(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . 2>/dev/null |
         echo "| three discs, our painter, centres at fractional pixels (as horote2 draws them) | $(figure paint.ourPainterDiscs0 bench 1) |"
         echo "| three discs, QPainter, \`drawEllipse(QPointF, qreal, qreal)\`, same circles | $(figure paint.qpainterDiscs0 bench 1) |"
         echo "| three discs, our painter, whole-pixel circles | $(figure paint.ourPainterDiscs1 bench 1) |"
-        echo "| three discs, QPainter, \`drawEllipse(QPoint, int, int)\` (as qt_min draws them), same circles | $(figure paint.qpainterDiscs1 bench 1) |"
+        echo "| three discs, QPainter, \`drawEllipse(QPoint, int, int)\` (as qt_minimal draws them), same circles | $(figure paint.qpainterDiscs1 bench 1) |"
         echo
         echo "| ratio | per-round value |"
         echo "| --- | --- |"

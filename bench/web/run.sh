@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Builds the web page and measures it in headless Chromium side by side with
-# bench/web/minimal.html; writes bench/web/RESULTS.md.
+# bench/web/minimal.html, a hand-written page of the same shape; writes
+# bench/web/RESULTS.md.
+#
 #   bench/web/run.sh [RUNS]    RUNS loads of each page (default 9)
+#   bench/web/run.sh --help
 set -euo pipefail
+case ${1:-} in
+-h | --help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
+'' | *[!0-9]*) [[ -z ${1:-} ]] || { echo "RUNS is a number of loads, not $1 (see --help)" >&2; exit 2; } ;;
+esac
 cd "$(dirname "$0")/../.."
 runs=${1:-9}
 
