@@ -5,6 +5,7 @@
 
 #include <QBackingStore>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
@@ -73,14 +74,8 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // Unmapped (another virtual desktop, say): the release may never come.
     if (event->type() == QEvent::Expose && !windowHandle()->isExposed())
-        cancelPresses();
+        session_.cancelPress();
     return QWidget::eventFilter(watched, event);
-}
-
-void FormWindow::cancelPresses()
-{
-    for (auto* peer : findChildren<ScrollBarPeer*>())
-        peer->cancelPress();
 }
 
 int FormWindow::frameWidth()
@@ -196,7 +191,24 @@ void FormWindow::changeEvent(QEvent* event)
         return;
     }
     // Deactivated: the pointer's grab is gone with the release it would bring.
-    cancelPresses();
+    session_.cancelPress();
+}
+
+void FormWindow::hideEvent(QHideEvent* event)
+{
+    session_.cancelPress();
+    QWidget::hideEvent(event);
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape on a control comes here, as no control takes it.
+    if (event->key() == Qt::Key_Escape) {
+        session_.cancelPress();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool FormWindow::focusNextPrevChild(bool next)

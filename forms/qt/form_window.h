@@ -39,12 +39,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A press whose release will never come must not stay pressed.
-    void cancelPresses();
     void paintThroughStrip(const PixelRect& area);
 
     const Form& form_;

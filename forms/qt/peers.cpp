@@ -106,7 +106,7 @@ void ScrollBarPeer::mouseMoveEvent(QMouseEvent* event)
 {
     // A move without the button held: its release was lost.
     if (pressed_ && !(event->buttons() & Qt::LeftButton)) {
-        cancelPress();
+        session_.cancelPress();
         return;
     }
     QScrollBar::mouseMoveEvent(event);
@@ -117,12 +117,6 @@ void ScrollBarPeer::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         pressed_ = false;
     QScrollBar::mouseReleaseEvent(event);
-}
-
-void ScrollBarPeer::hideEvent(QHideEvent* event)
-{
-    cancelPress();
-    QScrollBar::hideEvent(event);
 }
 
 void ScrollBarPeer::focusInEvent(QFocusEvent* event)
@@ -146,6 +140,8 @@ void ScrollBarPeer::paintEvent(QPaintEvent* event)
 
 void ScrollBarPeer::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The menu takes the pointer and the keyboard: the press ends here.
+    session_.cancelPress();
     loadQtTexts();
     QScrollBar::contextMenuEvent(event);
 }

@@ -23,7 +23,7 @@ public:
     // Drops a press whose release will not come: a repeating arrow or trough
     // stops, and a half-done drag is cancelled as Qt cancels one, with the
     // thumb back at the value and no Change.
-    void cancelPress();
+    void cancelPress() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -31,7 +31,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -132,6 +132,39 @@ void moveWithNoButtonHeld(QWidget*, QScrollBar* bar, QPoint at)
     QApplication::sendEvent(bar, &move);
 }
 
+// The slider's own menu opens over the press; the buttons are let go away
+// from it and Escape closes it.
+void closeTheMenuSoon(Qt::MouseButtons held)
+{
+    QTimer::singleShot(200, [held] {
+        QWidget* menu = QApplication::activePopupWidget();
+        if (!menu)
+            return;
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton})
+            if (held & button)
+                QTest::mouseRelease(menu, button, {}, QPoint(-20, -20));
+        if (QApplication::activePopupWidget() == menu)
+            QTest::keyClick(menu, Qt::Key_Escape);
+    });
+}
+
+void menuKey(QWidget*, QScrollBar*, QPoint)
+{
+    // From the X server: the window system turns this key into the menu's event.
+    closeTheMenuSoon(Qt::LeftButton);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Menu")});
+    QTest::qWait(300);
+}
+
+void rightClick(QWidget* window, QScrollBar* bar, QPoint at)
+{
+    closeTheMenuSoon(Qt::LeftButton | Qt::RightButton);
+    // Through the window, which turns the press into the menu's event.
+    QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, bar->mapTo(window, at));
+}
+
+void escape(QWidget*, QScrollBar* bar, QPoint) { QTest::keyClick(bar, Qt::Key_Escape); }
+
 class LostReleases : public ShownForm, public testing::WithParamInterface<LostRelease> {};
 
 TEST_P(LostReleases, StopTheRepeatAndCancelAHalfDoneDrag)
@@ -164,7 +197,9 @@ TEST_P(LostReleases, StopTheRepeatAndCancelAHalfDoneDrag)
 
 INSTANTIATE_TEST_SUITE_P(Ways, LostReleases,
                          testing::Values(LostRelease{"window_unmapped", unmapAndMapAgain},
-                                         LostRelease{"move_without_a_button", moveWithNoButtonHeld}),
+                                         LostRelease{"move_without_a_button", moveWithNoButtonHeld},
+                                         LostRelease{"menu_key", menuKey}, LostRelease{"right_click", rightClick},
+                                         LostRelease{"escape", escape}),
                          [](const auto& instance) { return instance.param.name; });
 
 TEST_F(ShownForm, TabCyclesRedBlueGreenQuitAndBack)
