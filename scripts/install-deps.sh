@@ -21,6 +21,7 @@ test)
         desktop-file-utils appstream appstream-compose dpkg-dev file lintian man-db
         g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
         emscripten chromium chromium-driver python3-selenium python3-pil
+        firefox-esr webkit2gtk-driver python3-websocket
     )
     ;;
 *)

@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer), the Windows executable and
 # the web page, and runs every test; each test that needs a display starts its
 # own virtual X server (tests/with_display.sh), so the tests run in parallel;
-# the page's run in headless Chromium.
+# the page's run in Chromium, Firefox ESR and WebKitGTK.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,33 +1,231 @@
-"""Drives horote2.html in headless Chromium as a person uses it: real
+"""Drives horote2.html in one browser engine as a person uses it: real
 WebDriver pointer, wheel and key actions, the page's pixels read back from
-screenshots, the accessibility tree as Chromium builds it.
+screenshots. Chromium through chromedriver (its DevTools give the
+accessibility tree and the emulated media and metrics), Firefox ESR through
+WebDriver BiDi on its own remote port, WebKitGTK through WebKitWebDriver
+(on the display the test is given). Each browser has a profile of its own.
 
-usage: python3 web_test.py HOROTE2_HTML FAULTS_HTML ICON_FILE [TEST...]
+usage: python3 web_test.py ENGINE HOROTE2_HTML FAULTS_HTML ICON_FILE [TEST...]
+       ENGINE is chromium, firefox or webkit
 """
 import base64
 import functools
 import http.server
 import io
+import json
 import os
 import pathlib
+import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
 import time
 import unittest
 
-from PIL import Image
+import websocket
+from PIL import Image, ImageChops
 from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.actions.action_builder import ActionBuilder
-from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
-from selenium.webdriver.common.by import By
+from selenium.webdriver.chrome.service import Service as ChromiumService
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.wait import WebDriverWait
+from selenium.webdriver.remote.command import Command
+from selenium.webdriver.webkitgtk.service import Service as WebKitService
 
-PAGE, FAULTS, ICON = (pathlib.Path(argument).resolve() for argument in sys.argv[1:4])
+ENGINE = sys.argv[1]
+PAGE, FAULTS, ICON = (pathlib.Path(argument).resolve() for argument in sys.argv[2:5])
+TIMEOUT = 15
+
+
+class Classic:
+    """A browser behind a classic WebDriver server, driven through selenium."""
+
+    def navigate(self, url):
+        self.driver.get(url)
+
+    def call(self, code, arguments):
+        result = self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "Promise.resolve().then(() => (function () {" + code + "}).apply(null, [...arguments].slice(0, -1)))"
+            ".then(value => done({value: value === undefined ? null : value}),"
+            "      error => done({error: String(error)}));", *arguments)
+        if "error" in result:
+            raise RuntimeError(result["error"])
+        return result["value"]
+
+    def screenshot(self):
+        return self.driver.get_screenshot_as_png()
+
+    def perform(self, actions):
+        self.driver.execute(Command.W3C_ACTIONS, {"actions": actions})
+
+    def release(self):
+        self.driver.execute(Command.W3C_CLEAR_ACTIONS)
+
+
+class Chromium(Classic):
+    # WebDriver scrolls in pixels; a wheel's notch is as many as the engine
+    # turns into one notch of the page's wheel delta (120).
+    NOTCH = 120
+
+    def __init__(self, scale, profile):
+        options = webdriver.ChromeOptions()
+        options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+        arguments = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                     "--disable-component-update", "--disable-sync", "--window-size=800,800",
+                     "--user-data-dir=" + profile, "--force-device-scale-factor=%g" % scale]
+        if os.geteuid() == 0:
+            arguments.append("--no-sandbox")
+        for argument in arguments:
+            options.add_argument(argument)
+        self.driver = webdriver.Chrome(
+            service=ChromiumService(shutil.which("chromedriver") or "/usr/bin/chromedriver"), options=options)
+        self.driver.set_script_timeout(TIMEOUT)
+
+    def devtools(self, method, parameters):
+        return self.driver.execute_cdp_cmd(method, parameters)
+
+    def close(self):
+        self.driver.quit()
+
+
+class WebKit(Classic):
+    """MiniBrowser in automation mode; GDK_SCALE gives it whole device pixel
+    ratios only."""
+
+    MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+    NOTCH = 40
+
+    def __init__(self, scale, profile):
+        if scale != int(scale):
+            raise unittest.SkipTest("WebKitGTK scales by whole numbers only")
+        options = webdriver.WebKitGTKOptions()
+        options.binary_location = self.MINIBROWSER
+        options.add_argument("--automation")
+        for folder in ("config", "cache", "data"):
+            os.mkdir(os.path.join(profile, folder))
+        environment = dict(os.environ, GDK_SCALE=str(int(scale)), XDG_CONFIG_HOME=profile + "/config",
+                           XDG_CACHE_HOME=profile + "/cache", XDG_DATA_HOME=profile + "/data")
+        self.service = WebKitService(shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver",
+                                     env=environment)
+        self.service.start()
+        try:
+            self.driver = webdriver.Remote(command_executor=self.service.service_url, options=options)
+            self.driver.set_window_rect(0, 0, 800, 800)
+            self.driver.set_script_timeout(TIMEOUT)
+        except BaseException:
+            self.service.stop()
+            raise
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            self.service.stop()
+
+
+class Firefox:
+    """Firefox ESR spoken to over WebDriver BiDi, which it offers itself on
+    --remote-debugging-port."""
+
+    NOTCH = 40
+
+    def __init__(self, scale, profile):
+        # Focus as in a window of its own on a desktop, although headless.
+        pathlib.Path(profile, "user.js").write_text('user_pref("layout.css.devPixelsPerPx", "%g");\n'
+                                                    'user_pref("focusmanager.testmode", true);\n' % scale)
+        self.process = subprocess.Popen(
+            [shutil.which("firefox-esr") or "/usr/bin/firefox-esr", "--headless", "--foreground", "--no-remote", "--profile",
+             profile, "--remote-debugging-port=0", "--width=800", "--height=800"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        try:
+            address = None
+            for line in self.process.stderr:
+                address = re.search(r"WebDriver BiDi listening on (ws://\S+)", line)
+                if address:
+                    break
+            if not address:
+                raise RuntimeError("Firefox offers no WebDriver BiDi")
+            # Its messages go on being read, or Firefox would block on the pipe.
+            self.reader = threading.Thread(target=self.process.stderr.read, daemon=True)
+            self.reader.start()
+            self.socket = websocket.create_connection(address.group(1) + "/session", timeout=TIMEOUT * 2,
+                                                      suppress_origin=True)
+            self.last_id = 0
+            self.command("session.new", capabilities={})
+            self.context = self.command("browsingContext.getTree")["contexts"][0]["context"]
+        except BaseException:
+            self.process.kill()
+            self.process.wait()
+            raise
+
+    def command(self, method, **parameters):
+        self.last_id += 1
+        self.socket.send(json.dumps({"id": self.last_id, "method": method, "params": parameters}))
+        while True:
+            answer = json.loads(self.socket.recv())
+            if answer.get("id") == self.last_id:
+                if "error" in answer:
+                    raise RuntimeError("%s: %s %s" % (method, answer["error"], answer.get("message")))
+                return answer["result"]
+
+    def navigate(self, url):
+        self.command("browsingContext.navigate", context=self.context, url=url, wait="complete")
+
+    @staticmethod
+    def local(value):
+        if value is None:
+            return {"type": "null"}
+        if isinstance(value, bool):
+            return {"type": "boolean", "value": value}
+        if isinstance(value, (int, float)):
+            return {"type": "number", "value": value}
+        if isinstance(value, str):
+            return {"type": "string", "value": value}
+        return {"type": "array", "value": [Firefox.local(item) for item in value]}
+
+    @staticmethod
+    def remote(value):
+        kind, content = value["type"], value.get("value")
+        if kind == "array":
+            return [Firefox.remote(item) for item in content]
+        if kind == "object":
+            return {key: Firefox.remote(item) for key, item in content}
+        if kind == "number" and isinstance(content, str):
+            return float(content.replace("Infinity", "inf"))
+        return content if kind in ("string", "number", "boolean") else None
+
+    def call(self, code, arguments):
+        result = self.command("script.callFunction", functionDeclaration="function () {" + code + "}",
+                              arguments=[self.local(argument) for argument in arguments],
+                              target={"context": self.context}, awaitPromise=True)
+        if result["type"] == "exception":
+            raise RuntimeError(result["exceptionDetails"]["text"])
+        return self.remote(result["result"])
+
+    def screenshot(self):
+        return base64.b64decode(self.command("browsingContext.captureScreenshot", context=self.context)["data"])
+
+    def perform(self, actions):
+        self.command("input.performActions", context=self.context, actions=actions)
+
+    def release(self):
+        self.command("input.releaseActions", context=self.context)
+
+    def close(self):
+        try:
+            self.command("browser.close")
+            self.socket.close()
+            self.process.wait(TIMEOUT)
+        finally:
+            if self.process.poll() is None:
+                self.process.kill()
+                self.process.wait()
+            self.reader.join()
+            self.process.stderr.close()
+
+
+ENGINES = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}
 
 RED, GREEN, BLUE = "赤(Red)", "緑(Green)", "青(Blue)"
 # Points in twips and the colour the start picture has there.
@@ -44,93 +242,143 @@ START_PICTURE = [
 GREEN_ALONE = (5800, 3000)
 
 
-class Browser:
-    """One headless Chromium with a fresh profile, at a device scale factor."""
+def slider(name):
+    return '[role=scrollbar][aria-label="%s"]' % name
 
-    def __init__(self, scale=1):
+
+def part(name, part_name):
+    return slider(name) + " .horote2-" + part_name
+
+
+class Browser:
+    """One browser of the engine under test, with a fresh profile, at a device
+    scale factor; elements are named by CSS selectors, points are in CSS
+    pixels of the viewport."""
+
+    def __init__(self, scale=1, engine=None):
         self.scale = scale
-        self.profile = tempfile.mkdtemp(prefix="horote2-chromium-")
-        options = webdriver.ChromeOptions()
-        options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-        arguments = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                     "--disable-component-update", "--disable-sync", "--window-size=800,800",
-                     "--user-data-dir=" + self.profile, "--force-device-scale-factor=%g" % scale]
-        if os.geteuid() == 0:
-            arguments.append("--no-sandbox")
-        for argument in arguments:
-            options.add_argument(argument)
-        self.driver = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"),
-                                       options=options)
+        self.profile = tempfile.mkdtemp(prefix="horote2-%s-" % (engine or ENGINE))
+        try:
+            self.engine = ENGINES[engine or ENGINE](scale, self.profile)
+        except BaseException:
+            shutil.rmtree(self.profile, ignore_errors=True)
+            raise
 
     def close(self):
-        self.driver.quit()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        try:
+            self.engine.close()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
 
     def open(self, page=PAGE, query="", url=None):
-        self.driver.get(url or page.as_uri() + query)
+        self.engine.release()
+        self.engine.navigate(url or page.as_uri() + query)
         self.wait(lambda: self.script("return !!document.querySelector('.horote2-window, dialog')"))
 
     def script(self, code, *arguments):
-        return self.driver.execute_script(code, *arguments)
+        """Runs code as the body of a function of arguments; a promise it
+        returns is awaited."""
+        return self.engine.call(code, arguments)
+
+    def devtools(self, method, parameters):
+        if not hasattr(self.engine, "devtools"):
+            raise unittest.SkipTest("no DevTools in " + ENGINE)
+        return self.engine.devtools(method, parameters)
 
     def wait(self, condition, message="condition"):
-        return WebDriverWait(self.driver, 15, poll_frequency=0.05).until(lambda _: condition(), message)
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            result = condition()
+            if result:
+                return result
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for " + message)
+            time.sleep(0.05)
+
+    def title(self):
+        return self.script("return document.title")
 
     def frame(self):
         """Returns once the page has presented a frame after everything so far."""
-        self.driver.execute_async_script(
-            "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));")
+        self.script("return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))")
 
     def picture(self):
         self.frame()
-        return Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+        return Image.open(io.BytesIO(self.engine.screenshot())).convert("RGB")
+
+    def window_picture(self):
+        """The picture of the window alone, in device pixels."""
+        left, top, width, height = (value * self.scale for value in self.box(".horote2-window"))
+        return self.picture().crop((round(left), round(top), round(left + width), round(top + height)))
 
     def colour_at(self, twips, picture=None):
         picture = picture or self.picture()
         red, green, blue = picture.getpixel((int(twips[0] / 15 * self.scale), int(twips[1] / 15 * self.scale)))
         return red << 16 | green << 8 | blue
 
-    def slider(self, name):
-        return self.driver.find_element(By.CSS_SELECTOR, '[role=scrollbar][aria-label="%s"]' % name)
+    def attribute(self, selector, name):
+        return self.script("const e = document.querySelector(arguments[0]); return e && e.getAttribute(arguments[1])",
+                           selector, name)
+
+    def text(self, selector):
+        return self.script("return document.querySelector(arguments[0]).innerText", selector)
 
     def value(self, name):
-        return int(self.slider(name).get_attribute("aria-valuenow"))
+        return int(self.attribute(slider(name), "aria-valuenow"))
 
-    def part(self, name, part):
-        return self.slider(name).find_element(By.CLASS_NAME, "horote2-" + part)
+    def label_of(self, name):
+        return "#" + self.attribute(slider(name), "aria-labelledby")
 
-    def box(self, element):
-        return self.script("const r = arguments[0].getBoundingClientRect();"
-                           "return [r.left, r.top, r.width, r.height];", element)
+    def box(self, selector):
+        return self.script("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                           "return [r.left, r.top, r.width, r.height];", selector)
 
-    def press(self, x, y):
-        """A click of the pointer at (x, y) CSS pixels."""
-        actions = ActionBuilder(self.driver)
-        actions.pointer_action.move_to_location(int(x), int(y)).pointer_down().pointer_up()
-        actions.perform()
-
-    def pointer_down(self, x, y, moves=()):
-        """The pointer pressed at (x, y) CSS pixels and moved through moves, held."""
-        actions = ActionBuilder(self.driver)
-        actions.pointer_action.move_to_location(int(x), int(y)).pointer_down()
-        for move_x, move_y in moves:
-            actions.pointer_action.move_to_location(int(move_x), int(move_y))
-        actions.perform()
-
-    def pointer_up(self):
-        actions = ActionBuilder(self.driver)
-        actions.pointer_action.pointer_up()
-        actions.perform()
-
-    def centre(self, element):
-        left, top, width, height = self.box(element)
+    def centre(self, selector):
+        left, top, width, height = self.box(selector)
         return left + width / 2, top + height / 2
 
-    def keys(self, *keys):
-        ActionChains(self.driver).send_keys(*keys).perform()
+    def pointer(self, *steps):
+        actions = []
+        for step in steps:
+            if step in ("down", "up"):
+                actions.append({"type": "pointer" + step.capitalize(), "button": 0})
+            else:
+                actions.append({"type": "pointerMove", "x": int(step[0]), "y": int(step[1]), "duration": 0,
+                                "origin": "viewport"})
+        self.engine.perform([{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                              "actions": actions}])
+
+    def press(self, x, y):
+        """A click of the pointer at (x, y)."""
+        self.pointer((x, y), "down", "up")
+
+    def click(self, selector):
+        self.press(*self.centre(selector))
+
+    def pointer_down(self, x, y, moves=()):
+        """The pointer pressed at (x, y) and moved through moves, held."""
+        self.pointer((x, y), "down", *moves)
+
+    def pointer_up(self):
+        self.pointer("up")
+
+    def wheel(self, selector, notches):
+        """The wheel turned over the element, towards the user for positive notches."""
+        x, y = self.centre(selector)
+        self.engine.perform([{"type": "wheel", "id": "wheel", "actions": [
+            {"type": "scroll", "x": int(x), "y": int(y), "deltaX": 0, "deltaY": notches * self.engine.NOTCH,
+             "duration": 0,
+             "origin": "viewport"}]}])
+
+    def keys(self, *keys, held=()):
+        actions = [{"type": "keyDown", "value": key} for key in held]
+        for key in keys:
+            actions += [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]
+        actions += [{"type": "keyUp", "value": key} for key in reversed(held)]
+        self.engine.perform([{"type": "key", "id": "keyboard", "actions": actions}])
 
     def back_tab(self):
-        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        self.keys(Keys.TAB, held=(Keys.SHIFT,))
 
     def focused(self):
         return self.script("const e = document.activeElement;"
@@ -176,7 +424,7 @@ class StartPicture(unittest.TestCase):
         browser = Browser(1)
         try:
             browser.open()
-            browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+            browser.devtools("Emulation.setDeviceMetricsOverride",
                                            {"width": 800, "height": 800, "deviceScaleFactor": 2, "mobile": False})
             browser.scale = 2
             browser.wait(lambda: browser.script("return document.querySelector('canvas').width") == 1036)
@@ -186,14 +434,12 @@ class StartPicture(unittest.TestCase):
 
     def check_picture(self, browser):
         scale = browser.scale
-        self.assertEqual(browser.driver.title, "ホロテ２（加色混合）")
+        self.assertEqual(browser.title(), "ホロテ２（加色混合）")
         self.assertEqual(browser.script("return document.querySelector('link[rel=icon]').href"),
                          "data:image/x-icon;base64," + base64.b64encode(ICON.read_bytes()).decode())
         self.assertEqual(browser.script("return devicePixelRatio"), scale)
-        window = browser.driver.find_element(By.CLASS_NAME, "horote2-window")
-        self.assertEqual(browser.box(window)[2:], [518, 545])
-        canvas = browser.driver.find_element(By.TAG_NAME, "canvas")
-        self.assertEqual(browser.script("return [arguments[0].width, arguments[0].height]", canvas),
+        self.assertEqual(browser.box(".horote2-window")[2:], [518, 545])
+        self.assertEqual(browser.script("const c = document.querySelector('canvas'); return [c.width, c.height]"),
                          [round(518 * scale), -(-545 * scale // 1)])
         self.assertEqual(browser.script("return getComputedStyle(document.body).backgroundColor"), "rgb(0, 0, 0)")
 
@@ -208,19 +454,19 @@ class StartPicture(unittest.TestCase):
 
         # Each caption on one line inside its label: the label's outer columns
         # hold nothing but its back colour.
-        for label in browser.driver.find_elements(By.CSS_SELECTOR, ".horote2-item:not([role])"):
-            left, top, width, height = (value * scale for value in browser.box(label))
+        labels = browser.script("return [...document.querySelectorAll('.horote2-item:not([role])')].map(e => e.id)")
+        for label in labels:
+            left, top, width, height = (value * scale for value in browser.box("#" + label))
             back = picture.getpixel((int(left + width / 2), int(top) + 1))
             for x in (int(left) + 1, int(left + width) - 2):
                 column = {picture.getpixel((x, y)) for y in range(int(top) + 1, int(top + height) - 1)}
-                self.assertEqual(column, {back}, label.get_attribute("textContent"))
+                self.assertEqual(column, {back}, label)
 
         for name in (RED, GREEN, BLUE):
-            self.assertEqual(browser.box(browser.slider(name))[2:], [169, 17])
-        quit_button = browser.driver.find_element(By.TAG_NAME, "button")
-        self.assertEqual(quit_button.text, "終 了")
-        self.assertEqual(browser.script("const s = getComputedStyle(arguments[0]);"
-                                        "return [s.backgroundColor, s.fontWeight, s.fontSize]", quit_button),
+            self.assertEqual(browser.box(slider(name))[2:], [169, 17])
+        self.assertEqual(browser.text("button"), "終 了")
+        self.assertEqual(browser.script("const s = getComputedStyle(document.querySelector('button'));"
+                                        "return [s.backgroundColor, s.fontWeight, s.fontSize]"),
                          ["rgb(255, 128, 128)", "700", "16px"])
 
     def test_over_http_from_the_one_file(self):
@@ -248,7 +494,7 @@ class Mouse(Session):
                  "CanvasRenderingContext2D.prototype.putImageData = function (image, x, y) {"
                  "    if (this.canvas.isConnected) puts.push([x, y, image.width, image.height]);"
                  "    return put.apply(this, arguments); };")
-        thumb_left, top, _, height = b.box(b.part(GREEN, "thumb"))
+        thumb_left, top, _, height = b.box(part(GREEN, "thumb"))
         b.press(thumb_left - 10, top + height / 2)
         b.wait(lambda: b.value(GREEN) == 245)
         self.assertEqual("%06X" % b.colour_at(GREEN_ALONE), "00F500")
@@ -259,22 +505,21 @@ class Mouse(Session):
             self.assertLess(width * height, 518 * 545 / 2)
         self.assertTrue(any(left <= 5800 / 15 < left + width and top <= 3000 / 15 < top + height
                             for left, top, width, height in puts))
-        self.assertEqual(b.driver.find_element(By.ID, b.slider(GREEN).get_attribute("aria-labelledby")).
-                         get_attribute("textContent"), "緑(Green)= 245[F5]")
+        self.assertEqual(b.text(b.label_of(GREEN)), "緑(Green)= 245[F5]")
 
     def test_arrows_step_once_and_clamp(self):
         b = self.browser
-        b.press(*b.centre(b.part(RED, "arrow-up")))
+        b.press(*b.centre(part(RED, "arrow-up")))
         b.wait(lambda: b.value(RED) == 254)
-        b.press(*b.centre(b.part(RED, "arrow-down")))
-        b.press(*b.centre(b.part(RED, "arrow-down")))
+        b.press(*b.centre(part(RED, "arrow-down")))
+        b.press(*b.centre(part(RED, "arrow-down")))
         b.frame()
         self.assertEqual(b.value(RED), 255)
         self.assertEqual("%06X" % b.colour_at((1200, 3000)), "FF0000")
 
     def test_held_arrow_repeats_until_released(self):
         b = self.browser
-        b.pointer_down(*b.centre(b.part(BLUE, "arrow-up")))
+        b.pointer_down(*b.centre(part(BLUE, "arrow-up")))
         b.wait(lambda: b.value(BLUE) < 245)
         b.pointer_up()
         b.frame()
@@ -285,11 +530,11 @@ class Mouse(Session):
 
     def test_held_trough_stops_under_the_pointer(self):
         b = self.browser
-        trough_left, top, _, height = b.box(b.part(RED, "trough"))
+        trough_left, top, _, height = b.box(part(RED, "trough"))
         x = trough_left + 30
 
         def thumb_under_pointer():
-            thumb_left, _, thumb_width, _ = b.box(b.part(RED, "thumb"))
+            thumb_left, _, thumb_width, _ = b.box(part(RED, "thumb"))
             return thumb_left <= x < thumb_left + thumb_width
 
         b.pointer_down(x, top + height / 2)
@@ -303,15 +548,14 @@ class Mouse(Session):
 
     def test_drag_commits_once_on_release(self):
         b = self.browser
-        changes = "window.captions = []; new MutationObserver(() => captions.push(arguments[0].textContent))" \
-                  ".observe(arguments[0], {childList: true, characterData: true, subtree: true});"
-        label = b.driver.find_element(By.ID, b.slider(GREEN).get_attribute("aria-labelledby"))
-        b.script(changes, label)
-        x, y = b.centre(b.part(GREEN, "thumb"))
+        b.script("const label = document.querySelector(arguments[0]); window.captions = [];"
+                 "new MutationObserver(() => captions.push(label.textContent))"
+                 ".observe(label, {childList: true, characterData: true, subtree: true});", b.label_of(GREEN))
+        x, y = b.centre(part(GREEN, "thumb"))
         b.pointer_down(x, y, [(x - 12 * step, y + 30) for step in range(1, 6)])
         self.assertEqual(b.value(GREEN), 255)
         self.assertEqual("%06X" % b.colour_at(GREEN_ALONE), "00FF00")
-        self.assertLess(b.box(b.part(GREEN, "thumb"))[0], x - 50)
+        self.assertLess(b.box(part(GREEN, "thumb"))[0], x - 50)
         b.pointer_up()
         b.wait(lambda: b.value(GREEN) != 255)
         # The thumb let go 60 of its 118 pixels of travel to the left.
@@ -324,20 +568,20 @@ class Mouse(Session):
         b = self.browser
         losses = {
             "window left": "window.dispatchEvent(new FocusEvent('blur'))",
-            "pointer capture lost": "const bar = document.querySelector('[aria-label=\"赤(Red)\"]');"
-                                    "for (const id of [1, 2, 3]) if (bar.hasPointerCapture(id))"
-                                    " bar.releasePointerCapture(id);",
+            "pointer capture lost": "document.querySelector(arguments[0]).releasePointerCapture(captured)",
         }
         for loss, code in losses.items():
             with self.subTest(loss=loss):
                 b.open()
-                x, y = b.centre(b.part(RED, "thumb"))
+                b.script("document.querySelector(arguments[0]).addEventListener('gotpointercapture',"
+                         " event => window.captured = event.pointerId)", slider(RED))
+                x, y = b.centre(part(RED, "thumb"))
                 b.pointer_down(x, y, [(x - 60, y)])
-                b.script(code)
+                b.script(code, slider(RED))
                 b.pointer_up()
                 b.frame()
                 self.assertEqual(b.value(RED), 255)
-                self.assertAlmostEqual(b.centre(b.part(RED, "thumb"))[0], x, delta=1)
+                self.assertAlmostEqual(b.centre(part(RED, "thumb"))[0], x, delta=1)
                 self.assertEqual("%06X" % b.colour_at((1200, 3000)), "FF0000")
 
     def test_clicks_on_labels_discs_and_background_do_nothing(self):
@@ -351,15 +595,14 @@ class Mouse(Session):
 
     def test_wheel_steps_a_line_per_notch(self):
         b = self.browser
-        slider = b.slider(GREEN)
-        ActionChains(b.driver).scroll_from_origin(ScrollOrigin.from_element(slider), 0, -120).perform()
+        b.wheel(slider(GREEN), -1)
         b.wait(lambda: b.value(GREEN) == 254)
-        ActionChains(b.driver).scroll_from_origin(ScrollOrigin.from_element(slider), 0, 120).perform()
+        b.wheel(slider(GREEN), 1)
         b.wait(lambda: b.value(GREEN) == 255)
 
     def test_quit_button_clicked(self):
         b = self.browser
-        b.driver.find_element(By.TAG_NAME, "button").click()
+        b.click("button")
         b.wait(b.page_is_empty)
         self.assertEqual(b.ended(), 0)
 
@@ -388,7 +631,7 @@ class Keyboard(Session):
         # Red has the focus again: a ring shows around it, none around green.
         picture = b.picture()
         for name, ring in ((RED, True), (GREEN, False)):
-            left, top, width, height = b.box(b.slider(name))
+            left, top, width, height = b.box(slider(name))
             above = picture.getpixel((int(left + width / 2), int(top) - 2))
             self.assertEqual(above == (255, 255, 255), ring, name)
 
@@ -410,12 +653,12 @@ class ErrorReport(Session):
 
     def report(self):
         b = self.browser
-        dialog = b.wait(lambda: b.driver.find_element(By.CSS_SELECTOR, "dialog[open]"))
-        return dialog, dialog.text
+        b.wait(lambda: b.script("return !!document.querySelector('dialog[open]')"), "the report")
+        return "dialog[open]", b.text("dialog[open]")
 
     def close_report(self, dialog):
         b = self.browser
-        dialog.find_element(By.TAG_NAME, "button").click()
+        b.click(dialog + " button")
         b.wait(b.page_is_empty)
         self.assertEqual(b.ended(), 1)
 
@@ -424,17 +667,17 @@ class ErrorReport(Session):
         b.open(FAULTS, "?load")
         dialog, text = self.report()
         self.assertIn("302", text)
-        self.assertFalse(b.driver.find_element(By.CLASS_NAME, "horote2-window").is_displayed())
+        self.assertFalse(b.script("return document.querySelector('.horote2-window').getClientRects().length"))
         self.close_report(dialog)
 
     def test_failed_change_is_reported_and_ends_the_program(self):
         b = self.browser
         b.open(FAULTS, "?change")
-        b.press(*b.centre(b.part(RED, "arrow-up")))
+        b.press(*b.centre(part(RED, "arrow-up")))
         dialog, text = self.report()
         self.assertIn("301", text)
         self.assertTrue(b.script("return document.querySelector('dialog').matches(':modal')"))
-        self.assertTrue(b.driver.find_element(By.TAG_NAME, "canvas").is_displayed())
+        self.assertTrue(b.script("return document.querySelector('canvas').getClientRects().length"))
         self.close_report(dialog)
 
     def test_the_fault_page_without_a_fault_is_the_program(self):
@@ -446,7 +689,7 @@ class ErrorReport(Session):
 class AccessibilityTree(Session):
     def tree(self):
         """Every node of Chromium's accessibility tree, in reading (depth-first) order."""
-        nodes = self.browser.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        nodes = self.browser.devtools("Accessibility.getFullAXTree", {})["nodes"]
         by_id = {node["nodeId"]: node for node in nodes}
         ordered, pending = [], [nodes[0]]
         while pending:
@@ -470,7 +713,7 @@ class AccessibilityTree(Session):
 
     def test_controls_labels_and_discs(self):
         b = self.browser
-        b.driver.execute_cdp_cmd("Accessibility.enable", {})
+        b.devtools("Accessibility.enable", {})
         nodes = self.nodes()
         for caption in ("ホロテ ２（加色混合）", "赤(Red)= 255[FF]", "緑(Green)= 255[FF]", "青(Blue)= 255[FF]"):
             self.assertIn(("StaticText", caption), nodes)
@@ -502,9 +745,9 @@ class AccessibilityTree(Session):
         nodes = self.nodes()
         self.assertIn(("scrollbar", "赤(Red)= 254[FE]"), nodes)
         self.assertEqual(nodes[("image", "赤(Red)の円")][0]["description"], "赤 254、緑 0、青 0")
-        live = b.driver.find_element(By.CSS_SELECTOR, "[aria-live=polite]")
-        self.assertEqual(live.get_attribute("textContent"), "赤(Red)= 254[FE]")
+        self.assertEqual(b.script("return document.querySelector('[aria-live=polite]').textContent"),
+                         "赤(Red)= 254[FE]")
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[5:], verbosity=2)
