@@ -1,3 +1,8 @@
+#include <glib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 
@@ -15,8 +20,17 @@ namespace forms {
 namespace qt {
 namespace {
 
+// Ends a start that cannot go on with one line on standard error and status 1,
+// rather than an abort and a core dump.
+[[noreturn]] void endStart(const QString& reason)
+{
+    std::fprintf(stderr, "horote2: %s\n", reason.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 // Qt's messages while the window system starts, held back: a failure to start
-// becomes one plain line and status 1 rather than an abort and a core dump.
+// becomes one plain line.
 QtMessageHandler qtHandler = nullptr;
 QList<std::pair<QtMsgType, QString>> heldMessages;
 
@@ -36,9 +50,30 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext&, const QString
         } else if (held.contains(QStringLiteral("platform plugin"))) {
             reason += QStringLiteral(": ") + held;
         }
-    std::fprintf(stderr, "horote2: %s\n", reason.toLocal8Bit().constData());
-    std::fflush(stderr);
-    std::_Exit(1);
+    endStart(reason);
+}
+
+// GLib ends the process with a trap where it cannot go on (no descriptor left
+// for an event loop's wake-up pipe, say), in whichever thread met it: the
+// first to meet it says why in one line, and the program ends with status 1.
+void endOnGlibError(const gchar*, GLogLevelFlags, const gchar* message, gpointer)
+{
+    static std::atomic_flag reported;
+    if (reported.test_and_set())
+        for (;;)
+            pause();
+    endStart(QString::fromUtf8(message));
+}
+
+// Qt takes any number as its scale factor; one that is not positive leaves a
+// window without a pixel, which nobody can see or close.
+void rejectUnusableScaleFactor()
+{
+    const QString setting = qEnvironmentVariable("QT_SCALE_FACTOR");
+    bool isNumber = false;
+    const double factor = setting.toDouble(&isNumber);
+    if (isNumber && !(factor > 0 && std::isfinite(factor)))
+        endStart(QStringLiteral("QT_SCALE_FACTOR=\"%1\" is not a positive number").arg(setting));
 }
 
 // The program starts no other process: without a session bus address the bus
@@ -86,6 +121,9 @@ int run(const FormFactory& makeForm)
     // Standard error may be closed; writing to it never ends the program.
     std::signal(SIGPIPE, SIG_IGN);
     qt::avoidBusAutolaunch();
+    qt::rejectUnusableScaleFactor();
+    g_log_set_handler("GLib", static_cast<GLogLevelFlags>(G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL), qt::endOnGlibError,
+                      nullptr);
 
     // The program takes no arguments: Qt sees only the program's name.
     static char programName[] = "horote2";
@@ -94,6 +132,10 @@ int run(const FormFactory& makeForm)
 
     qt::qtHandler = qInstallMessageHandler(qt::holdStartupMessage);
     QApplication application(argumentCount, arguments);
+    // A platform without a screen (a frame buffer that cannot be opened, say)
+    // would end in Qt's abort when the window is made.
+    if (QGuiApplication::screens().isEmpty())
+        qt::endStart(QStringLiteral("the window system \"%1\" has no screen").arg(QGuiApplication::platformName()));
     qInstallMessageHandler(qt::qtHandler);
     for (const auto& [type, message] : qt::heldMessages)
         qt::qtHandler(type, QMessageLogContext(), message);

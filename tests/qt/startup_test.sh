@@ -1,27 +1,60 @@
 #!/usr/bin/env bash
 # A hostile start: no display, a dead display, an unusable platform plugin, a
-# closed standard error, no session bus. The program says in one line what is
-# missing and ends with status 1, or runs on; it never aborts and never starts
-# another program.
+# platform without a screen or without a visible window, a scale factor of 0,
+# few free file descriptors, a closed standard error, no session bus. The
+# program says in one line what is missing and ends with status 1, or runs on;
+# it never aborts and never starts another program.
 set -euo pipefail
 
 program=$1
 close_window=$2
 source "$(dirname "$0")/../lib.sh"
+passed=0
+ok() {
+    echo "ok: $1"
+    passed=$((passed + 1))
+}
 
 # Failed starts: one line on standard error, status 1.
 check_failed_start() { # name, expected text, environment...
     local name=$1 expected=$2 status=0
     shift 2
-    env "$@" "$program" >"$work/out" 2>"$work/err" || status=$?
+    timeout 60 env "$@" "$program" >"$work/out" 2>"$work/err" || status=$? # a minute: only a hang takes it
     [[ $status == 1 ]] || fail "$name: status $status"
     [[ $(wc -l <"$work/err") == 1 ]] || fail "$name: $(cat "$work/err")"
     grep -qF "$expected" "$work/err" || fail "$name: $(cat "$work/err")"
-    echo "ok: $name"
+    ok "$name"
 }
 check_failed_start "no display" "DISPLAY is not set" -u DISPLAY
 check_failed_start "a dead display" 'DISPLAY=":249"' DISPLAY=:249
 check_failed_start "an unusable platform plugin" '"bogus"' QT_QPA_PLATFORM=bogus
+check_failed_start "a frame buffer that cannot be opened" '"linuxfb" has no screen' \
+    QT_QPA_PLATFORM=linuxfb:fb=$work/no-frame-buffer
+check_failed_start "a scale factor of 0" 'QT_SCALE_FACTOR="0"' QT_SCALE_FACTOR=0
+
+# Starts that may run or fail, but never end in a signal: a platform without
+# a visible window, and few free file descriptors. A run is stopped after a
+# while; a failure ends with one line of the program's and status 1 (Qt may
+# have warned of what it went without before), or the loader's status 127
+# where too few descriptors are left to load the libraries at all.
+check_runs_or_fails_plainly() { # name, command...
+    local name=$1 status=0
+    shift
+    timeout 3 "$@" >"$work/out" 2>"$work/err" || status=$?
+    case $status in
+    124) ;;
+    127) grep -q 'error while loading shared libraries' "$work/err" || fail "$name: $(cat "$work/err")" ;;
+    1) [[ $(grep -c '^horote2:' "$work/err") == 1 && $(tail -1 "$work/err") == horote2:* ]] || fail "$name: $(cat "$work/err")" ;;
+    *) fail "$name: status $status: $(cat "$work/err")" ;;
+    esac
+    ok "$name"
+}
+check_runs_or_fails_plainly "the offscreen platform" env QT_QPA_PLATFORM=offscreen "$program"
+if [[ -z ${HOROTE2_SANITIZED:-} ]]; then
+    for limit in 4 5 6 7 8 9 10 12; do
+        check_runs_or_fails_plainly "at most $limit open files" bash -c 'ulimit -n "$1" && exec "$2"' - "$limit" "$program"
+    done
+fi
 
 wait_for_window() { timeout 20 xdotool search --sync --onlyvisible --pid "$1" --name 'ホロテ' | head -1; }
 
@@ -44,7 +77,7 @@ window=$(wait_for_window "$pid") || fail "no window with standard error closed (
 "$close_window" "$window"
 wait_until "the program does not end" test -s "$work/status"
 [[ $(cat "$work/status") == 0 ]] || fail "ended with status $(cat "$work/status")"
-echo "ok: a closed standard error does not end it"
+ok "a closed standard error does not end it"
 [[ ! -e $work/launched ]] || fail "started dbus-launch $(cat "$work/launched")"
-echo "ok: no other program started"
-echo "5 passed, 0 failed"
+ok "no other program started"
+echo "$passed passed, 0 failed"
