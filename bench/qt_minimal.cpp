@@ -16,7 +16,7 @@
 namespace {
 
 class Discs : public QWidget {
-  public:
+public:
     using QWidget::QWidget;
 
     void setLevel(int disc, int level)
@@ -25,7 +25,7 @@ class Discs : public QWidget {
         update();
     }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent*) override
     {
         static constexpr std::array<QPoint, 3> centres{QPoint(189, 130), QPoint(329, 130), QPoint(259, 240)};
@@ -40,7 +40,7 @@ class Discs : public QWidget {
         }
     }
 
-  private:
+private:
     std::array<int, 3> levels_{255, 255, 255};
 };
 

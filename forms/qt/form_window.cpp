@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
 #include "forms/qt/accessibility.h"
@@ -148,7 +150,12 @@ void FormWindow::paintEvent(QPaintEvent* event)
     if (!target && backingStore())
         target = backingStore()->paintDevice();
     QImage* pixels = sharedPainter() ? nullptr : directPixels(target);
-    for (const QRect& rect : event->region()) {
+    // Only what is on a screen is painted, so that a window made far larger
+    // than the screens (32767 x 32767, say) takes no more memory than they
+    // do; the rest is painted when the window moves.
+    const QRegion seen = event->region() & onScreen();
+    unseen_ = (unseen_ | event->region()) - seen;
+    for (const QRect& rect : seen) {
         const PixelRect area{static_cast<int>(std::floor(rect.left() * ratio)),
                              static_cast<int>(std::floor(rect.top() * ratio)),
                              static_cast<int>(std::ceil((rect.right() + 1) * ratio)),
@@ -163,6 +170,21 @@ void FormWindow::paintEvent(QPaintEvent* event)
             paintThroughStrip(area);
         }
     }
+}
+
+void FormWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (const QRegion due = unseen_ & onScreen(); !due.isEmpty())
+        update(due);
+}
+
+QRect FormWindow::onScreen() const
+{
+    QRect screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens |= screen->geometry();
+    return rect() & QRect(mapFromGlobal(screens.topLeft()), screens.size());
 }
 
 void FormWindow::paintThroughStrip(const PixelRect& area)

@@ -38,6 +38,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -46,11 +47,15 @@ protected:
 
 private:
     void paintThroughStrip(const PixelRect& area);
+    // The part of the window on the screens, in logical pixels.
+    QRect onScreen() const;
 
     const Form& form_;
     Session& session_;
     std::optional<int> requestedFrame_; // device pixels, -1 for none
     std::vector<QAccessible::Id> accessibleItems_;
+    // Asked for but not painted, for being off the screens.
+    QRegion unseen_;
 };
 
 } // namespace forms::qt
