@@ -51,9 +51,9 @@ mergeInto(LibraryManager.library, {
         horote2Page.createButton(control);
     },
     horote2_page_sync_button: function (control, left, top, width, height, caption, background, face, pixelHeight,
-                                        weight, tabIndex) {
+                                        overstrike, tabIndex) {
         horote2Page.syncButton(control, left, top, width, height, UTF8ToString(caption), background,
-                               UTF8ToString(face), pixelHeight, weight, tabIndex);
+                               UTF8ToString(face), pixelHeight, overstrike, tabIndex);
     },
     horote2_page_focus: function (control) {
         horote2Page.focus(control);

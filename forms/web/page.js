@@ -428,13 +428,15 @@ var horote2Page = (function () {
         node.addEventListener('focus', function () { focusMoved(button); });
     }
 
-    function syncButton(id, left, top, width, height, caption, background, face, pixelHeight, weight, tabIndex) {
+    // Bold as the canvas text is: the regular face drawn again to the right.
+    function syncButton(id, left, top, width, height, caption, background, face, pixelHeight, overstrike, tabIndex) {
         var node = controls[id].node;
         place(node, left, top, width, height);
         node.tabIndex = tabIndex;
         node.textContent = caption;
         node.style.backgroundColor = cssColour(background);
-        node.style.font = cssFont(face, pixelHeight, weight, false);
+        node.style.font = cssFont(face, pixelHeight, 400, false);
+        node.style.textShadow = overstrike ? overstrike + 'px 0 currentColor' : '';
     }
 
     function focus(id) {

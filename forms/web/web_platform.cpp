@@ -43,7 +43,7 @@ void horote2_page_read_control_next(int control);
 void horote2_page_label_control(int control, int item);
 void horote2_page_create_button(int control);
 void horote2_page_sync_button(int control, int left, int top, int width, int height, const char* caption,
-                              std::uint32_t background, const char* face, int pixelHeight, int weight,
+                              std::uint32_t background, const char* face, int pixelHeight, int overstrike,
                               int tabIndex);
 void horote2_page_focus(int control);
 void horote2_page_show_error_report(const char* title, const char* text);
@@ -55,6 +55,16 @@ namespace {
 
 // The controls are laid out in CSS pixels at the designed 96 dpi.
 constexpr double twipsPerCssPixel = units::twipsPerDesignedPixel;
+
+// The designed face has no bold of its own, and of the browsers only some
+// would make one up. The page asks every engine for the regular weight and
+// makes bold text the same way everywhere: drawn again this many pixels to
+// the right, about a sixteenth of its height.
+int overstrike(const TextStyle& style)
+{
+    return style.weight >= 600 ? std::max(1, static_cast<int>(std::lround(style.pixelHeight / 16.0))) : 0;
+}
+constexpr int regularWeight = 400;
 
 class WebPlatform : public Platform {
 public:
@@ -120,8 +130,9 @@ public:
 
     int measureText(const std::string& text, const TextStyle& style) override
     {
-        return horote2_page_measure_text(text.c_str(), style.face.c_str(), style.pixelHeight, style.weight,
-                                         style.italic);
+        return horote2_page_measure_text(text.c_str(), style.face.c_str(), style.pixelHeight, regularWeight,
+                                         style.italic) +
+               overstrike(style);
     }
 
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
@@ -130,10 +141,11 @@ public:
         const PixelRect area = clip.intersected(view.rect);
         if (area.empty())
             return;
-        horote2_page_draw_text(view.at(area.left, area.top), static_cast<int>(view.stride), area.width(),
-                               area.height(), x - area.left, y - area.top, text.c_str(), style.face.c_str(),
-                               style.pixelHeight, style.weight, style.italic, style.underline,
-                               style.strikeout, pixelOf(colour));
+        for (int offset = 0; offset <= overstrike(style); ++offset)
+            horote2_page_draw_text(view.at(area.left, area.top), static_cast<int>(view.stride), area.width(),
+                                   area.height(), x + offset - area.left, y - area.top, text.c_str(),
+                                   style.face.c_str(), style.pixelHeight, regularWeight, style.italic,
+                                   style.underline, style.strikeout, pixelOf(colour));
     }
 
     std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control, Session&) override
@@ -225,7 +237,7 @@ private:
             horote2_page_sync_button(id_, box.left, box.top, box.width(), box.height(),
                                      control_.caption().c_str(),
                                      pixelOf(resolve(control_.backColour(), platform_)), style.face.c_str(),
-                                     style.pixelHeight, style.weight, platform_.tabPosition(control_));
+                                     style.pixelHeight, overstrike(style), platform_.tabPosition(control_));
         }
         void focus() override { horote2_page_focus(id_); }
 
@@ -250,8 +262,7 @@ private:
         return static_cast<int>(controls_.size() - 1);
     }
 
-    template <typename T>
-    T* controlAt(int control) const
+    template <typename T> T* controlAt(int control) const
     {
         if (control < 0 || static_cast<std::size_t>(control) >= controls_.size())
             return nullptr;
@@ -315,7 +326,8 @@ private:
     void updateItem(int item, bool announce)
     {
         const Control& control = *items_[static_cast<std::size_t>(item)];
-        horote2_page_update_item(item, control.spokenName().c_str(), control.spokenDescription().c_str(), announce);
+        horote2_page_update_item(item, control.spokenName().c_str(), control.spokenDescription().c_str(),
+                                 announce);
     }
 
     Session* session_ = nullptr;

@@ -104,7 +104,7 @@ class WebKit(Classic):
         options.add_argument("--automation")
         for folder in ("config", "cache", "data"):
             os.mkdir(os.path.join(profile, folder))
-        environment = dict(os.environ, GDK_SCALE=str(int(scale)), XDG_CONFIG_HOME=profile + "/config",
+        environment = dict(os.environ, GDK_SCALE=str(int(scale)), MESA_SHADER_CACHE_DISABLE="true", XDG_CONFIG_HOME=profile + "/config",
                            XDG_CACHE_HOME=profile + "/cache", XDG_DATA_HOME=profile + "/data")
         self.service = WebKitService(shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver",
                                      env=environment)
@@ -466,8 +466,8 @@ class StartPicture(unittest.TestCase):
             self.assertEqual(browser.box(slider(name))[2:], [169, 17])
         self.assertEqual(browser.text("button"), "終 了")
         self.assertEqual(browser.script("const s = getComputedStyle(document.querySelector('button'));"
-                                        "return [s.backgroundColor, s.fontWeight, s.fontSize]"),
-                         ["rgb(255, 128, 128)", "700", "16px"])
+                                        "return [s.backgroundColor, s.fontSize]"),
+                         ["rgb(255, 128, 128)", "16px"])
 
     def test_over_http_from_the_one_file(self):
         handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=str(PAGE.parent))
@@ -645,6 +645,54 @@ class Keyboard(Session):
                 b.keys(key)
                 b.wait(b.page_is_empty)
                 self.assertEqual(b.ended(), 0)
+
+
+class AlikeToChromium(unittest.TestCase):
+    """The window as this engine shows it beside Chromium's. Each engine
+    rasterises glyphs in its own way, so text is compared by its ink: bold
+    captions as much darker than the regular title as in Chromium."""
+
+    def test_the_same_picture_and_the_same_bold(self):
+        if ENGINE == "chromium":
+            self.skipTest("Chromium is the reference")
+        pictures, texts = {}, {}
+        for engine in (ENGINE, "chromium"):
+            browser = Browser(engine=engine)
+            try:
+                browser.open()
+                # A state with a changed caption and the focus on a slider.
+                browser.keys(Keys.TAB, Keys.LEFT)
+                browser.wait(lambda: browser.value(BLUE) == 254)
+                pictures[engine] = browser.window_picture()
+                captions = browser.script("return [...document.querySelectorAll('.horote2-item:not([role])')]"
+                                          ".map(e => '#' + e.id)")
+                boxes = [browser.box(caption) for caption in captions]
+                # Inside the button's raised edge.
+                left, top, width, height = browser.box("button")
+                boxes.append([left + 2, top + 2, width - 4, height - 4])
+                texts[engine] = [tuple(round(value) for value in (left, top, left + width, top + height))
+                                 for left, top, width, height in boxes]
+            finally:
+                browser.close()
+        self.assertEqual(texts[ENGINE], texts["chromium"])
+
+        outside_text = Image.new("1", pictures[ENGINE].size, 1)
+        for box in texts[ENGINE]:
+            outside_text.paste(0, box)
+        difference = ImageChops.difference(pictures[ENGINE], pictures["chromium"])
+        self.assertIsNone(ImageChops.multiply(difference, outside_text.convert("RGB")).getbbox())
+
+        def ink(picture, box):
+            area = picture.crop(box)
+            back = area.getpixel((0, 0))
+            return sum(abs(a - b) for pixel in area.getdata() for a, b in zip(pixel, back))
+
+        title, *bold = texts[ENGINE]
+        lightness = ink(pictures[ENGINE], title) / ink(pictures["chromium"], title)
+        for box in bold:
+            ratio = ink(pictures[ENGINE], box) / ink(pictures["chromium"], box) / lightness
+            self.assertGreater(ratio, 0.85, box)
+            self.assertLess(ratio, 1.15, box)
 
 
 class ErrorReport(Session):
