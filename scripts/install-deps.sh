@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages horote2 needs, when missing.
 #   install-deps.sh run    what building the program and opening it need
+#   install-deps.sh web    what building the page for the browser and opening it need
 #   install-deps.sh [test] that and what every test, the Windows build, the
 #                          web page, the package checks and the benchmarks need
 set -euo pipefail
@@ -14,6 +15,7 @@ packages=(
 )
 case ${1:-test} in
 run) ;;
+web) packages=(cmake ninja-build emscripten xdg-utils) ;;
 test)
     packages+=(
         x11-utils openbox valgrind dbus at-spi2-core python3-pyatspi
@@ -22,7 +24,7 @@ test)
         g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
         emscripten chromium chromium-driver python3-selenium python3-pil
         firefox-esr webkit2gtk-driver python3-websocket
-        weston qt6-wayland
+        weston qt6-wayland xdg-utils
     )
     ;;
 *)

@@ -1,8 +1,30 @@
 #!/usr/bin/env bash
-# Builds horote2 and opens it. Without a display it runs on a virtual X
-# server, saves a screenshot, prints its path and ends.
+# scripts/run.sh      builds horote2 and opens it. Without a display it runs
+#                     on a virtual X server, saves a screenshot, prints its
+#                     path and ends.
+# scripts/run.sh web  builds the page for the browser, prints its path and,
+#                     with a display, opens it in the default browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+case ${1:-} in
+'') ;;
+web)
+    scripts/install-deps.sh web
+    cmake --preset web >/dev/null
+    cmake --build --preset web --target horote2 >/dev/null
+    page=$PWD/build/web/horote2.html
+    if [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
+        xdg-open "$page" >/dev/null 2>&1 &
+    fi
+    echo "$page"
+    exit 0
+    ;;
+*)
+    echo "usage: $0 [web]" >&2
+    exit 2
+    ;;
+esac
 
 scripts/install-deps.sh run
 cmake --preset default >/dev/null

@@ -88,7 +88,8 @@ echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 1 (ap
 exit 100
 END
 chmod +x "$fake"/*
-for set_needed_unneeded in "run:qt6-base-dev xvfb:wine valgrind lintian" "test:wine valgrind lintian:"; do
+for set_needed_unneeded in "run:qt6-base-dev xvfb:wine valgrind lintian" "web:emscripten xdg-utils:qt6-base-dev wine" \
+    "test:wine valgrind lintian emscripten:"; do
     IFS=: read -r set needed unneeded <<<"$set_needed_unneeded"
     rm -f "$fake/calls" "$fake/calls_before"
     PATH=$fake:$PATH bash "$(dirname "$0")/../../scripts/install-deps.sh" "$set" >/dev/null || fail "install-deps.sh $set"
