@@ -18,7 +18,7 @@ run) ;;
 web) packages=(cmake ninja-build emscripten xdg-utils) ;;
 test)
     packages+=(
-        x11-utils openbox valgrind dbus at-spi2-core python3-pyatspi
+        x11-utils openbox valgrind dbus at-spi2-core python3-pyatspi orca
         libbenchmark-dev libxdamage-dev libxfixes-dev libxtst-dev
         desktop-file-utils appstream appstream-compose dpkg-dev file lintian man-db
         g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64

@@ -1,11 +1,46 @@
 #include "forms/qt/accessibility.h"
 
 #include <QAccessible>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 
 #include "forms/form.h"
 #include "forms/qt/form_window.h"
 #include "forms/qt/peers.h"
 #include "forms/units.h"
+
+namespace forms::qt {
+
+// An object on the accessibility bus: the bus name of its program and its
+// path, as AT-SPI events carry them.
+struct AtspiReference {
+    QString service;
+    QDBusObjectPath path;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const AtspiReference& reference)
+{
+    argument.beginStructure();
+    argument << reference.service << reference.path;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, AtspiReference& reference)
+{
+    argument.beginStructure();
+    argument >> reference.service >> reference.path;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace forms::qt
+
+Q_DECLARE_METATYPE(forms::qt::AtspiReference)
 
 namespace forms::qt {
 namespace {
@@ -24,6 +59,35 @@ using Relations = QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
 } // namespace
 
 void installAccessibility() { QAccessible::installFactory(formWindowFactory); }
+
+// Qt 6.4's bridge sends a name or description change with the changed object
+// where AT-SPI puts the new text, and Orca fails on it. So the change goes out
+// here, with its text, on the connection to the accessibility bus that Qt's
+// bridge serves the objects on (the paths are the bridge's too); where there is
+// no such connection, Qt sends it.
+void announceChange(QAccessibleInterface* item, QAccessible::Event change)
+{
+    const QDBusConnection bus(QStringLiteral("a11y"));
+    if (!bus.isConnected()) {
+        QAccessibleEvent event(item, change);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    static const QMetaType referenceType = qDBusRegisterMetaType<AtspiReference>();
+    Q_UNUSED(referenceType);
+    const QString objects = QStringLiteral("/org/a11y/atspi/accessible/");
+    const bool name = change == QAccessible::NameChanged;
+    const QString property =
+        name ? QStringLiteral("accessible-name") : QStringLiteral("accessible-description");
+    const QString text = item->text(name ? QAccessible::Name : QAccessible::Description);
+    const AtspiReference application{bus.baseService(), QDBusObjectPath(objects + QStringLiteral("root"))};
+    QDBusMessage signal = QDBusMessage::createSignal(objects + QString::number(QAccessible::uniqueId(item)),
+                                                     QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                     QStringLiteral("PropertyChange"));
+    signal << property << 0 << 0 << QVariant::fromValue(QDBusVariant(text))
+           << QVariant::fromValue(application);
+    bus.send(signal);
+}
 
 PaintedItemInterface::PaintedItemInterface(FormWindow* window, const PaintedControl& control)
     : window_(window), control_(control)

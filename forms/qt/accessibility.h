@@ -16,6 +16,10 @@ class ScrollBarPeer;
 // paints itself: each is a child of the window's accessible interface.
 void installAccessibility();
 
+// Tells assistive technology that an item's name (NameChanged) or description
+// (DescriptionChanged) is now the text it gives.
+void announceChange(QAccessibleInterface* item, QAccessible::Event change);
+
 // A painted label (static text named by its caption) or shape (a graphic
 // named by its accessible name, described by its colour).
 class PaintedItemInterface : public QAccessibleInterface {

@@ -124,18 +124,15 @@ void FormWindow::announce(const Control& control, Property property)
 {
     if (!QAccessible::isActive())
         return;
-    if (QAccessibleInterface* item = accessibleItem(control)) {
-        QAccessibleEvent event(item, property == Property::Caption ? QAccessible::NameChanged
-                                                                   : QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (QAccessibleInterface* item = accessibleItem(control))
+        announceChange(item, property == Property::Caption ? QAccessible::NameChanged
+                                                           : QAccessible::DescriptionChanged);
     // A new caption is the new value text of the scroll bar it labels.
     if (property == Property::Caption)
         for (auto* scrollBar : findChildren<ScrollBarPeer*>())
-            if (scrollBar->control().label() == &control) {
-                QAccessibleEvent event(scrollBar, QAccessible::DescriptionChanged);
-                QAccessible::updateAccessibility(&event);
-            }
+            if (scrollBar->control().label() == &control)
+                announceChange(QAccessible::queryAccessibleInterface(scrollBar),
+                               QAccessible::DescriptionChanged);
 }
 
 void FormWindow::paintEvent(QPaintEvent* event)

@@ -1,0 +1,157 @@
+"""Listens to the Orca screen reader while a student uses horote2 from the
+keyboard and the mouse, and checks what Orca said: the window's name, each
+control on focus, the new caption with its hexadecimal value at every step of
+a slider, and no error of Orca's on the way.
+
+usage: python3 orca_test.py HOROTE2    (on an X display of its own)
+
+It gives itself a home, XDG folders and a session bus of its own, removed
+afterwards, and runs Orca there with a silent speech server (silent_orca.py);
+what Orca says is read from its debug log.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+program = sys.argv[1]
+here = os.path.dirname(os.path.abspath(__file__))
+
+if "HOROTE2_ORCA_HOME" not in os.environ:
+    with tempfile.TemporaryDirectory(prefix="horote2-orca-") as home:
+        environment = dict(os.environ, HOME=home, HOROTE2_ORCA_HOME=home, GSETTINGS_BACKEND="memory")
+        for variable, folder in [("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
+                                 ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime")]:
+            environment[variable] = os.path.join(home, folder)
+            os.mkdir(environment[variable], 0o700)
+        sys.exit(subprocess.run(["dbus-run-session", "--", sys.executable, __file__, program],
+                                env=environment).returncode)
+
+home = os.environ["HOROTE2_ORCA_HOME"]
+log = os.path.join(home, "orca.log")
+failures = []
+passes = []
+
+
+def check(condition, what):
+    print(("ok: " if condition else "FAIL: ") + what, flush=True)
+    (passes if condition else failures).append(what)
+    return condition
+
+
+# Each line "SPEECH OUTPUT: 'text'" ends with the voice Orca spoke it in.
+utterance = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)? ?\{")
+
+
+def utterances():
+    try:
+        with open(log, encoding="utf-8", errors="replace") as lines:
+            return [found.group(1) for found in map(utterance.search, lines) if found]
+    except FileNotFoundError:
+        return []
+
+
+def heard(text, since, seconds=20):
+    """Whether Orca says something containing text, after its first since
+    utterances, within seconds."""
+    return wait_for(lambda: any(text in said for said in utterances()[since:]), seconds)
+
+
+def step(what, action, *expected):
+    """Does action and checks that Orca then says each expected text."""
+    since = len(utterances())
+    action()
+    for text in expected:
+        if not check(heard(text, since), what + ": Orca says " + repr(text)):
+            print("  Orca said: " + repr(utterances()[since:]))
+
+
+def wait_for(condition, seconds=20):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True).stdout
+
+
+def start():
+    """Starts the program; on this display without a window manager its
+    window comes to the front by itself, and gets the keyboard."""
+    global process, window
+    process = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = xdotool("search", "--sync", "--all", "--onlyvisible", "--pid", str(process.pid), "--name",
+                     "ホロテ").split()[0]
+    xdotool("windowfocus", "--sync", window)
+
+
+def key(name):
+    return lambda: xdotool("key", "--window", window, name)
+
+
+def click(x, button=1):
+    """A click at x on the red slider, 169 x 17 pixels at (53, 83), whose
+    arrows are 17 pixels wide; buttons 4 and 5 turn the wheel."""
+    return lambda: xdotool("mousemove", "--window", window, str(x), "91", "click", str(button))
+
+
+orca = subprocess.Popen([sys.executable, os.path.join(here, "silent_orca.py"), os.path.join(home, "orca"), log],
+                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(home, "orca.err"), "w"))
+process = window = None
+started = 0
+try:
+    if not check(heard("Screen reader on.", 0, 60), "Orca starts"):
+        sys.exit(1)
+    started = os.path.getsize(log)
+    step("start", start, "ホロテ２（加色混合） frame", "赤(Red)= 255[FF] scroll bar 255.")
+
+    for what, action, caption in [
+        ("Left", key("Left"), "赤(Red)= 254[FE]"),
+        ("Page Up", key("Prior"), "赤(Red)= 244[F4]"),
+        ("a click on the left arrow", click(60), "赤(Red)= 243[F3]"),
+        ("a click in the trough left of the thumb", click(100), "赤(Red)= 233[E9]"),
+        ("a turn of the wheel towards the user", click(100, 5), "赤(Red)= 234[EA]"),
+        ("a click on the right arrow", click(215), "赤(Red)= 235[EB]"),
+        ("Home", key("Home"), "赤(Red)= 0[00]"),
+        ("Right", key("Right"), "赤(Red)= 1[01]"),
+        ("End", key("End"), "赤(Red)= 255[FF]"),
+    ]:
+        step("red slider, " + what, action, caption)
+
+    step("Tab", key("Tab"), "青(Blue)= 255[FF] scroll bar 255.")
+    step("blue slider, Up", key("Up"), "青(Blue)= 254[FE]")
+    step("Tab", key("Tab"), "緑(Green)= 255[FF] scroll bar 255.")
+    step("green slider, Page Up", key("Prior"), "緑(Green)= 245[F5]")
+    step("Tab", key("Tab"), "終 了 push button")
+    step("Shift+Tab", key("shift+Tab"), "緑(Green)= 245[F5] scroll bar 245.")
+    step("Tab", key("Tab"), "終 了 push button")
+
+    xdotool("key", "--window", window, "space")
+    check(wait_for(lambda: process.poll() == 0), "Space on the quit button ends the program")
+finally:
+    if process and process.poll() is None:
+        process.kill()
+    orca.terminate()
+    try:
+        orca.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        orca.kill()
+
+# Orca's own start-up may log errors of its own (no window is active yet, say);
+# from the program's start on there must be none.
+with open(log, "rb") as whole:
+    whole.seek(started)
+    lines = whole.read().decode("utf-8", "replace").splitlines()
+errors = [line for line in lines if re.search(r"Traceback|Error|ERROR|bad content", line)]
+check(not errors, "Orca logs no error while the program runs")
+for line in errors[:20]:
+    print("  " + line)
+
+print(f"{len(passes)} passed, {len(failures)} failed")
+sys.exit(1 if failures else 0)
