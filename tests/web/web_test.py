@@ -68,7 +68,7 @@ class Chromium(Classic):
     # turns into one notch of the page's wheel delta (120).
     NOTCH = 120
 
-    def __init__(self, scale, profile):
+    def __init__(self, scale, profile, forced_colours):
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
         arguments = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
@@ -81,6 +81,8 @@ class Chromium(Classic):
         self.driver = webdriver.Chrome(
             service=ChromiumService(shutil.which("chromedriver") or "/usr/bin/chromedriver"), options=options)
         self.driver.set_script_timeout(TIMEOUT)
+        if forced_colours:
+            self.devtools("Emulation.setEmulatedMedia", {"features": [{"name": "forced-colors", "value": "active"}]})
 
     def devtools(self, method, parameters):
         return self.driver.execute_cdp_cmd(method, parameters)
@@ -96,9 +98,11 @@ class WebKit(Classic):
     MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
     NOTCH = 40
 
-    def __init__(self, scale, profile):
+    def __init__(self, scale, profile, forced_colours):
         if scale != int(scale):
             raise unittest.SkipTest("WebKitGTK scales by whole numbers only")
+        if forced_colours:
+            raise unittest.SkipTest("WebKitGTK has no forced colours")
         options = webdriver.WebKitGTKOptions()
         options.binary_location = self.MINIBROWSER
         options.add_argument("--automation")
@@ -130,10 +134,13 @@ class Firefox:
 
     NOTCH = 40
 
-    def __init__(self, scale, profile):
-        # Focus as in a window of its own on a desktop, although headless.
-        pathlib.Path(profile, "user.js").write_text('user_pref("layout.css.devPixelsPerPx", "%g");\n'
-                                                    'user_pref("focusmanager.testmode", true);\n' % scale)
+    def __init__(self, scale, profile, forced_colours):
+        # Focus as in a window of its own on a desktop, although headless;
+        # the page's colours overridden as by a contrast theme.
+        pathlib.Path(profile, "user.js").write_text(
+            'user_pref("layout.css.devPixelsPerPx", "%g");\n'
+            'user_pref("focusmanager.testmode", true);\n'
+            'user_pref("browser.display.document_color_use", %d);\n' % (scale, 2 if forced_colours else 0))
         self.process = subprocess.Popen(
             [shutil.which("firefox-esr") or "/usr/bin/firefox-esr", "--headless", "--foreground", "--no-remote", "--profile",
              profile, "--remote-debugging-port=0", "--width=800", "--height=800"],
@@ -255,11 +262,11 @@ class Browser:
     scale factor; elements are named by CSS selectors, points are in CSS
     pixels of the viewport."""
 
-    def __init__(self, scale=1, engine=None):
+    def __init__(self, scale=1, engine=None, forced_colours=False):
         self.scale = scale
         self.profile = tempfile.mkdtemp(prefix="horote2-%s-" % (engine or ENGINE))
         try:
-            self.engine = ENGINES[engine or ENGINE](scale, self.profile)
+            self.engine = ENGINES[engine or ENGINE](scale, self.profile, forced_colours)
         except BaseException:
             shutil.rmtree(self.profile, ignore_errors=True)
             raise
@@ -468,6 +475,21 @@ class StartPicture(unittest.TestCase):
         self.assertEqual(browser.script("const s = getComputedStyle(document.querySelector('button'));"
                                         "return [s.backgroundColor, s.fontSize]"),
                          ["rgb(255, 128, 128)", "16px"])
+
+    def test_a_contrast_theme_leaves_the_window_as_designed(self):
+        """Forced colours: no stand-in text shows over the painted captions,
+        the arrows keep their triangles; the window is the program's picture."""
+        pictures = []
+        for forced_colours in (False, True):
+            browser = Browser(forced_colours=forced_colours)
+            try:
+                browser.open()
+                self.assertEqual(browser.script("return matchMedia('(forced-colors: active)').matches"),
+                                 forced_colours)
+                pictures.append(browser.window_picture())
+            finally:
+                browser.close()
+        self.assertIsNone(ImageChops.difference(*pictures).getbbox())
 
     def test_over_http_from_the_one_file(self):
         handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=str(PAGE.parent))
