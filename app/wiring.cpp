@@ -4,6 +4,12 @@
 
 namespace app {
 
+const forms::ProgramIdentity& identity()
+{
+    static const forms::ProgramIdentity program{HOROTE2_PRODUCT_NAME, HOROTE2_APP_ID, "ja-JP"};
+    return program;
+}
+
 void wire(window::Form1& form, forms::Session& session)
 {
     form.onLoad = [&form] { window::form1Load(form); };

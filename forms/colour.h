@@ -24,4 +24,17 @@ constexpr int redOf(Colour colour) { return static_cast<int>(colour & 0xFF); }
 constexpr int greenOf(Colour colour) { return static_cast<int>((colour >> 8) & 0xFF); }
 constexpr int blueOf(Colour colour) { return static_cast<int>((colour >> 16) & 0xFF); }
 
+// The colours of the platform's scheme, by system colour index.
+class SystemColours {
+public:
+    virtual ~SystemColours() = default;
+    virtual Colour systemColour(int index) const = 0;
+};
+
+// An ordinary colour as it is; a system colour as the scheme gives it.
+inline Colour resolve(Colour colour, const SystemColours& scheme)
+{
+    return isSystemColour(colour) ? scheme.systemColour(systemColourIndex(colour)) : colour;
+}
+
 } // namespace forms

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "forms/form.h"
-#include "forms/platform.h"
 #include "forms/units.h"
 
 namespace forms {
@@ -16,10 +15,10 @@ TextStyle textStyleOf(const Font& font, double twipsPerPixel)
 }
 
 TextStyle fittedTextStyle(const Font& font, double twipsPerPixel, int width, const std::vector<std::string>& texts,
-                          Platform& platform)
+                          TextEngine& text)
 {
     TextStyle style = textStyleOf(font, twipsPerPixel);
-    while (style.pixelHeight > 1 && platform.widestText(texts, style) > width - 2)
+    while (style.pixelHeight > 1 && text.widestText(texts, style) > width - 2)
         --style.pixelHeight;
     return style;
 }
@@ -71,7 +70,7 @@ Label::Label(Form& form, std::string name, std::int16_t index, const Bounds& bou
 void Label::paint(const PaintContext& context) const
 {
     const PixelRect box = pixelsOf(bounds(), context.twipsPerPixel);
-    context.painter.fillRect(box, resolve(backColour_, context.platform));
+    context.painter.fillRect(box, resolve(backColour_, context.colours));
     const PixelRect textClip = box.intersected(context.painter.clip());
     if (caption_.empty() || textClip.empty())
         return;
@@ -81,14 +80,14 @@ void Label::paint(const PaintContext& context) const
         fitted_ = {designed, box.width(), fittedCaption,
                    fittedTextStyle(font_, context.twipsPerPixel, box.width(),
                                    fitTexts_.empty() ? std::vector<std::string>{caption_} : fitTexts_,
-                                   context.platform)};
+                                   context.text)};
     const TextStyle& style = fitted_.style;
     if (measured_.text != caption_ || !(measured_.style == style))
-        measured_ = {caption_, style, context.platform.measureText(caption_, style)};
+        measured_ = {caption_, style, context.text.measureText(caption_, style)};
     // One line, centred between the box's edges, from its top edge.
     const int left = box.left + (box.width() - measured_.width) / 2;
-    context.platform.drawText(context.painter.view(), textClip, left, box.top, caption_, style,
-                              resolve(foreColour_, context.platform));
+    context.text.drawText(context.painter.view(), textClip, left, box.top, caption_, style,
+                          resolve(foreColour_, context.colours));
 }
 
 Shape::Shape(Form& form, std::string name, std::int16_t index, const Bounds& bounds)
@@ -132,11 +131,11 @@ void Shape::paint(const PaintContext& context) const
 {
     const Circle shape = circle(context.twipsPerPixel);
     if (backStyle_ == BackStyle::Opaque)
-        context.painter.fillCircle(shape, resolve(backColour_, context.platform), drawMode_);
+        context.painter.fillCircle(shape, resolve(backColour_, context.colours), drawMode_);
     if (fillStyle_ == FillStyle::Solid)
-        context.painter.fillCircle(shape, resolve(fillColour_, context.platform), drawMode_);
+        context.painter.fillCircle(shape, resolve(fillColour_, context.colours), drawMode_);
     if (borderStyle_ == BorderStyle::FixedSingle)
-        context.painter.outlineCircle(shape, resolve(borderColour_, context.platform), drawMode_);
+        context.painter.outlineCircle(shape, resolve(borderColour_, context.colours), drawMode_);
 }
 
 // Windowed controls
@@ -203,11 +202,6 @@ std::int16_t ScrollBar::valueAfter(ScrollAction action, int position) const
     return static_cast<std::int16_t>(std::clamp(value, int{std::min(min_, max_)}, int{std::max(min_, max_)}));
 }
 
-std::unique_ptr<NativeControl> ScrollBar::createNative(Platform& platform, Session& session)
-{
-    return platform.createScrollBar(*this, session);
-}
-
 Button::Button(Form& form, std::string name, const Bounds& bounds)
     : WindowedControl(form, std::move(name), notInArray, bounds)
 {
@@ -219,14 +213,9 @@ void Button::click()
         onClick();
 }
 
-TextStyle Button::captionStyle(Platform& platform, double twipsPerUnit, int faceWidth) const
+TextStyle Button::captionStyle(TextEngine& text, double twipsPerUnit, int width) const
 {
-    return fittedTextStyle(font_, twipsPerUnit, faceWidth, {caption_}, platform);
-}
-
-std::unique_ptr<NativeControl> Button::createNative(Platform& platform, Session& session)
-{
-    return platform.createButton(*this, session);
+    return fittedTextStyle(font_, twipsPerUnit, width - 2 * faceMargin, {caption_}, text);
 }
 
 } // namespace forms

@@ -9,21 +9,18 @@
 
 #include "forms/colour.h"
 #include "forms/errors.h"
-#include "forms/painter.h"
+#include "forms/geometry.h"
+#include "forms/text_engine.h"
 
 // The controls of a form. Bounds are single-precision twips (1/1440 inch)
 // from the top-left corner of the client area, and a control returns exactly
 // the bound last set. Labels and shapes are painted by their form; scroll
 // bars and buttons are windows of the platform's, kept in step through their
-// native controls.
+// native controls. The controls know no platform and no session: they
+// measure and draw text through a TextEngine.
 namespace forms {
 
 class Form;
-
-struct Bounds {
-    float left = 0, top = 0, width = 0, height = 0;
-    bool operator==(const Bounds&) const = default;
-};
 
 struct Font {
     std::string face;
@@ -36,29 +33,14 @@ struct Font {
     bool operator==(const Font&) const = default;
 };
 
-// A font as the platform draws it: a face and style at a height in whole
-// device pixels.
-struct TextStyle {
-    std::string face;
-    int charset = 0;
-    int pixelHeight = 0;
-    int weight = 400;
-    bool italic = false;
-    bool underline = false;
-    bool strikeout = false;
-    bool operator==(const TextStyle&) const = default;
-};
-
 // The font at the density of twipsPerPixel.
 TextStyle textStyleOf(const Font& font, double twipsPerPixel);
 
-class Platform;
-
-// The font at that density, made smaller where the platform's face is wider
+// The font at that density, made smaller where the engine's face is wider
 // than the one the window was designed with, until every one of texts fits
 // within width pixels with one pixel free at each side.
 TextStyle fittedTextStyle(const Font& font, double twipsPerPixel, int width, const std::vector<std::string>& texts,
-                          Platform& platform);
+                          TextEngine& text);
 
 // Which setting a program wrote; reported to the form's observers.
 enum class Property { Bounds, Caption, BackColour, ForeColour, Font, Style, DrawMode, Visible, Range, Value, TabIndex };
@@ -162,15 +144,19 @@ public:
     const Font& font() const { return font_; }
     void setFont(const Font& font) { assign(font_, font, Property::Font); }
     // Every caption the label will show, which its font must fit; by default
-    // the caption it has.
-    void setFitTexts(std::vector<std::string> texts) { assign(fitTexts_, texts, Property::Font); }
+    // the caption it has. New texts are fitted anew.
+    void setFitTexts(std::vector<std::string> texts)
+    {
+        fitted_ = {};
+        assign(fitTexts_, texts, Property::Font);
+    }
 
     std::string spokenName() const override { return caption_; }
     void paint(const PaintContext& context) const override;
 
 private:
     // The fitted style and the caption's width as last computed, kept while
-    // what they depend on stays.
+    // what they depend on stays (the fit texts drop it when they change).
     struct Fitted {
         TextStyle designed;
         int boxWidth = 0;
@@ -235,9 +221,6 @@ private:
     DrawMode drawMode_ = DrawMode::CopyPen;
 };
 
-class Platform;
-class Session;
-
 // The platform's native control that stands for a windowed control. It
 // reports the user's actions to the Session and is kept in step with the
 // control's settings.
@@ -261,8 +244,7 @@ public:
     WindowedControl(Form& form, std::string name, std::int16_t index, const Bounds& bounds);
     ~WindowedControl() override;
 
-    // Made by the Session once the window exists.
-    virtual std::unique_ptr<NativeControl> createNative(Platform& platform, Session& session) = 0;
+    // Made by the Session once the window exists; synced at once.
     void setNative(std::unique_ptr<NativeControl> native);
     NativeControl* native() const { return native_.get(); }
 
@@ -311,8 +293,6 @@ public:
     // Receives the scroll bar's index; the handler reads the value itself.
     std::function<void(const std::int16_t& index)> onChange;
 
-    std::unique_ptr<NativeControl> createNative(Platform& platform, Session& session) override;
-
 private:
     std::int16_t min_ = 0;
     std::int16_t max_ = 32767;
@@ -323,6 +303,11 @@ private:
 
 class Button : public WindowedControl {
 public:
+    // Units of the face the caption keeps clear of at each side: the raised
+    // edge and the focus rectangle, drawn this far inside the edge.
+    static constexpr int faceMargin = 5;
+    static constexpr int focusRectangleInset = 4;
+
     Button(Form& form, std::string name, const Bounds& bounds);
 
     const std::string& caption() const { return caption_; }
@@ -331,14 +316,13 @@ public:
     void setBackColour(Colour colour) { assign(backColour_, colour, Property::BackColour); }
     const Font& font() const { return font_; }
     void setFont(const Font& font) { assign(font_, font, Property::Font); }
-    // The caption's font as the platform draws it on a face of width units.
-    TextStyle captionStyle(Platform& platform, double twipsPerUnit, int faceWidth) const;
+    // The caption's font as the engine draws it on a button of width units,
+    // fitted within its face margins.
+    TextStyle captionStyle(TextEngine& text, double twipsPerUnit, int width) const;
 
     // A click (mouse, or keyboard while focused).
     void click();
     std::function<void()> onClick;
-
-    std::unique_ptr<NativeControl> createNative(Platform& platform, Session& session) override;
 
 private:
     std::string caption_;

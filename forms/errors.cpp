@@ -22,6 +22,7 @@ const ErrorInfo& info(ErrorKind kind)
     static const ErrorInfo exists{302, "コントロール配列のその要素は既にあります。"};
     static const ErrorInfo invalidValue{303, "プロパティの値が無効です。"};
     static const ErrorInfo outOfMemory{401, "メモリが不足しています。"};
+    static const ErrorInfo internal{501, "内部エラーが発生しました。"};
     switch (kind) {
     case ErrorKind::Overflow: return overflow;
     case ErrorKind::FloatInvalid: return floatInvalid;
@@ -32,6 +33,7 @@ const ErrorInfo& info(ErrorKind kind)
     case ErrorKind::ElementExists: return exists;
     case ErrorKind::InvalidPropertyValue: return invalidValue;
     case ErrorKind::OutOfMemory: return outOfMemory;
+    case ErrorKind::Internal: return internal;
     }
     return invalidValue;
 }

@@ -20,6 +20,7 @@ enum class ErrorKind {
     ElementExists,           // control array already has that element
     InvalidPropertyValue,    // a property was given a value it cannot take
     OutOfMemory,             // an allocation failed
+    Internal,                // any other failure that left a handler
 };
 
 class RuntimeError : public std::runtime_error {

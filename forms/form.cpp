@@ -1,23 +1,12 @@
 #include "forms/form.h"
 
 #include <algorithm>
-#include <cmath>
-
-#include "forms/platform.h"
 
 namespace forms {
 
 Form::Form(std::string name, float clientWidth, float clientHeight)
     : name_(std::move(name)), clientWidth_(clientWidth), clientHeight_(clientHeight)
 {
-}
-
-float Form::width() const
-{
-    if (platform_)
-        if (const auto outer = platform_->outerWidth())
-            return *outer;
-    return clientWidth_ + 2 * designedFrameWidth;
 }
 
 std::vector<WindowedControl*> Form::tabOrder() const
@@ -69,13 +58,13 @@ void Form::notify(const Control& control, Property property)
         observer->propertySet(control, property);
 }
 
-void Form::paint(Painter& painter, Platform& platform, double twipsPerPixel) const
+void Form::paint(Painter& painter, TextEngine& text, const SystemColours& colours, double twipsPerPixel) const
 {
     const PixelRect clip = painter.clip();
     if (clip.empty())
         return;
-    painter.fillRect(clip, resolve(backColour_, platform));
-    const PaintContext context{painter, platform, twipsPerPixel};
+    painter.fillRect(clip, resolve(backColour_, colours));
+    const PaintContext context{painter, text, colours, twipsPerPixel};
     for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
         const PaintedControl& control = **it;
         if (control.visible() && coveringPixels(control.bounds(), twipsPerPixel).intersects(clip))
@@ -104,35 +93,6 @@ std::vector<PixelRect> Form::takeChangedAreas(double twipsPerPixel)
     }
     dirty_.clear();
     return areas;
-}
-
-PixelRect coveringPixels(const Bounds& bounds, double twipsPerPixel)
-{
-    return {static_cast<int>(std::floor(bounds.left / twipsPerPixel)),
-            static_cast<int>(std::floor(bounds.top / twipsPerPixel)),
-            static_cast<int>(std::ceil((double{bounds.left} + bounds.width) / twipsPerPixel)),
-            static_cast<int>(std::ceil((double{bounds.top} + bounds.height) / twipsPerPixel))};
-}
-
-PixelRect pixelsOf(const Bounds& bounds, double twipsPerPixel)
-{
-    const auto edge = [twipsPerPixel](double twips) {
-        return static_cast<int>(std::ceil(twips / twipsPerPixel - 0.5));
-    };
-    return {edge(bounds.left), edge(bounds.top), edge(double{bounds.left} + bounds.width),
-            edge(double{bounds.top} + bounds.height)};
-}
-
-PixelRect realisedGeometry(const Bounds& bounds, double twipsPerUnit)
-{
-    const auto edge = [twipsPerUnit](double twips) { return static_cast<int>(std::lround(twips / twipsPerUnit)); };
-    return {edge(bounds.left), edge(bounds.top), edge(double{bounds.left} + bounds.width),
-            edge(double{bounds.top} + bounds.height)};
-}
-
-Colour resolve(Colour colour, const Platform& platform)
-{
-    return isSystemColour(colour) ? platform.systemColour(systemColourIndex(colour)) : colour;
 }
 
 } // namespace forms

@@ -11,13 +11,12 @@
 
 namespace forms {
 
-class Platform;
-
 // One paint of one area, from the background up, through a painter clipped
-// to that area.
+// to that area, with the text engine and the colour scheme of the window.
 struct PaintContext {
     Painter& painter;
-    Platform& platform;
+    TextEngine& text;
+    const SystemColours& colours;
     double twipsPerPixel;
 };
 
@@ -44,7 +43,10 @@ public:
     float clientWidth() const { return clientWidth_; }
     float clientHeight() const { return clientHeight_; }
     // Outer width, frame included: the window system's, or the designed frame.
-    float width() const;
+    float width() const { return outerWidth_.value_or(clientWidth_ + 2 * designedFrameWidth); }
+    // The outer width the window system reports for the window, if any; set
+    // by the Session once the window is made.
+    void setOuterWidth(std::optional<float> width) { outerWidth_ = width; }
 
     const std::string& caption() const { return caption_; }
     void setCaption(const std::string& caption) { caption_ = caption; }
@@ -67,8 +69,6 @@ public:
     // Raised once, after the form is built and before it is shown.
     std::function<void()> onLoad;
 
-    // The platform whose window shows the form; set by the Session.
-    void attach(const Platform* platform) { platform_ = platform; }
     void addObserver(FormObserver* observer) { observers_.push_back(observer); }
 
     // Painted controls, topmost first; windowed controls in definition order.
@@ -88,7 +88,7 @@ public:
     void setStackingOrder(std::vector<PaintedControl*> order);
 
     // Rebuilds the painter's clip area from the background up.
-    void paint(Painter& painter, Platform& platform, double twipsPerPixel) const;
+    void paint(Painter& painter, TextEngine& text, const SystemColours& colours, double twipsPerPixel) const;
     // The device pixels changed since the last call, overlapping areas merged
     // so that no pixel is painted twice.
     std::vector<PixelRect> takeChangedAreas(double twipsPerPixel);
@@ -98,6 +98,8 @@ public:
     void registerControl(PaintedControl& control) { stacking_.push_back(&control); }
     void registerControl(WindowedControl& control) { windowed_.push_back(&control); }
     void invalidate(const Bounds& bounds) { dirty_.push_back(bounds); }
+    // The whole client area, as after a change of pixel density.
+    void invalidateAll() { invalidate({0, 0, clientWidth_, clientHeight_}); }
     void notify(const Control& control, Property property);
 
 private:
@@ -110,21 +112,11 @@ private:
     std::span<const IconImage> iconImages_;
     std::string tag_;
     std::string linkTopic_;
-    const Platform* platform_ = nullptr;
+    std::optional<float> outerWidth_;
     std::vector<FormObserver*> observers_;
     std::vector<PaintedControl*> stacking_;
     std::vector<WindowedControl*> windowed_;
     std::vector<Bounds> dirty_;
 };
-
-// Device pixels that a box in twips touches, rounded outwards.
-PixelRect coveringPixels(const Bounds& bounds, double twipsPerPixel);
-// Device pixels whose centres lie in a box in twips.
-PixelRect pixelsOf(const Bounds& bounds, double twipsPerPixel);
-// A native control's geometry: its bounds in whole units of twipsPerUnit,
-// each edge rounded to the nearest.
-PixelRect realisedGeometry(const Bounds& bounds, double twipsPerUnit);
-
-Colour resolve(Colour colour, const Platform& platform);
 
 } // namespace forms

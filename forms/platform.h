@@ -4,30 +4,54 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "forms/colour.h"
 #include "forms/controls.h"
 #include "forms/painter.h"
+#include "forms/text_engine.h"
 
-// What a window system must provide to host a form. A platform is platform
-// code only: the Session (forms/session.h) does everything else, and native
-// handles stay inside each platform's own source file. The Qt, Win32, browser
-// and null platforms implement it; which one a program gets is chosen by the
-// build (HOROTE2_HOST), which links that platform's run().
+// What a window system implements to host a form: platform code only. The
+// Session (forms/session.h) holds every behaviour, table and policy; a
+// platform turns them into pixels and native calls. The Qt, Win32, browser
+// and null platforms implement it, each in a folder of its own; the build
+// (HOROTE2_HOST) links one of them.
+//
+// A new platform, step by step:
+//  1. Start: run(identity, makeForm) starts the window system with the
+//     program's identity, makes the platform, a Session on it and the form
+//     (makeForm(session)), calls session.start(form) and runs the event
+//     loop; a false start returns 1. Every platform's run() is these lines.
+//  2. Pixels out: createWindow makes the window hidden, of the form's client
+//     size, and keeps the Session to report to; showWindow shows it.
+//     invalidate asks for an area to be painted again: the platform later
+//     calls Session::paint with a view of its own pixels, then puts them on
+//     screen. twipsPerPixel gives the density of those pixels; when it
+//     changes, resize the pixels and call Session::densityChanged.
+//  3. Input in: map the window system's keys to forms::Key and report every
+//     key on a focused control (Session::keyPressed), each scroll bar action
+//     the native control commits (Session::scroll), each wheel turn with the
+//     control under the pointer or none (Session::wheel), each click of a
+//     button, the focus moving to a control, Tab and Shift+Tab, and the
+//     window activated. The Session decides what each means.
+//  4. A timer: none yet; the native scroll bars repeat on their own.
+//  5. Text: measureText and drawText (TextEngine) with the face asked for,
+//     else the first of substituteFaces() the machine has.
+//  6. Native controls: createScrollBar and createButton make a child of the
+//     window that reads the control's settings on sync() and takes the focus
+//     on focus(). Where the window system has none, draw one.
+//  7. The rest: systemColour, outerWidth, announce (assistive technology),
+//     showErrorReport and endProcess.
 namespace forms {
 
 class Form;
 class Session;
 
-class Platform {
+class Platform : public TextEngine, public SystemColours {
 public:
-    virtual ~Platform() = default;
-
     // Creates the top-level window for the form, hidden: its caption, icon and
     // a client area of the form's client size. The Session calls it once,
-    // before Load.
-    virtual void createWindow(const Form& form) = 0;
+    // before Load, and is the one the window reports the user's actions to.
+    virtual void createWindow(const Form& form, Session& session) = 0;
 
     // Twips in one device pixel of the window, the pixel the Session paints.
     virtual double twipsPerPixel() const = 0;
@@ -49,26 +73,10 @@ public:
     // then puts those pixels on screen.
     virtual void invalidate(const PixelRect& area) = 0;
 
-    // The colour the system scheme gives the system colour index.
-    virtual Colour systemColour(int index) const = 0;
-
-    // The width in device pixels of one line of text.
-    virtual int measureText(const std::string& text, const TextStyle& style) = 0;
-
-    // The width of the widest of many lines, as measureText gives it; a
-    // platform may skip measuring lines that cannot be the widest.
-    virtual int widestText(const std::vector<std::string>& texts, const TextStyle& style);
-
-    // Draws one line of text with its top-left corner at (x, y) in device
-    // pixels, in colour (an ordinary colour: the core resolves system colours
-    // first), over the view's pixels; nothing outside clip changes.
-    virtual void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
-                          const TextStyle& style, Colour colour) = 0;
-
     // Native controls for the form's windowed controls, children of the
     // window; the Session syncs each once it is made.
-    virtual std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control, Session& session) = 0;
-    virtual std::unique_ptr<NativeControl> createButton(Button& control, Session& session) = 0;
+    virtual std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) = 0;
+    virtual std::unique_ptr<NativeControl> createButton(Button& control) = 0;
 
     // Announces a changed caption or colour of a painted control to assistive
     // technology, where the platform has any.
@@ -82,12 +90,19 @@ public:
     virtual void endProcess(int status) = 0;
 };
 
+// What the program says of itself to the window system.
+struct ProgramIdentity {
+    std::string name;      // the application's name, as the window system lists it
+    std::string desktopId; // the desktop entry that describes it, without ".desktop"
+    std::string locale;    // the locale of the window system's own texts, as "ja-JP"
+};
+
 // The form a program hands to its session, built and wired.
 using FormFactory = std::function<std::unique_ptr<Form>(Session& session)>;
 
 // Provided by the platform the build links: starts the window system, builds
 // the form, runs the Session and the event loop until the program ends, and
 // returns the exit status.
-int run(const FormFactory& makeForm);
+int run(const ProgramIdentity& identity, const FormFactory& makeForm);
 
 } // namespace forms

@@ -1,20 +1,45 @@
 #include "forms/session.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace forms {
+namespace {
+
+// Left and Up lower, Right and Down raise, whatever the layout direction.
+std::optional<ScrollAction> scrollActionOf(Key key)
+{
+    switch (key) {
+    case Key::Left:
+    case Key::Up: return ScrollAction::LineUp;
+    case Key::Right:
+    case Key::Down: return ScrollAction::LineDown;
+    case Key::PageUp: return ScrollAction::PageUp;
+    case Key::PageDown: return ScrollAction::PageDown;
+    case Key::Home: return ScrollAction::ToMinimum;
+    case Key::End: return ScrollAction::ToMaximum;
+    default: return std::nullopt;
+    }
+}
+
+bool clicksButton(Key key) { return key == Key::Return || key == Key::Enter || key == Key::Space; }
+
+// Arrow keys move no focus away from a button: only Tab does.
+bool isArrow(Key key) { return key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down; }
+
+} // namespace
 
 Session::Session(Platform& platform) : platform_(platform) {}
 
 bool Session::start(Form& form)
 {
     form_ = &form;
-    form.attach(&platform_);
     form.addObserver(this);
     if (!deliver([&] {
-            platform_.createWindow(form);
+            platform_.createWindow(form, *this);
+            form.setOuterWidth(platform_.outerWidth());
             for (WindowedControl* control : form.windowedControls())
-                control->setNative(control->createNative(platform_, *this));
+                control->setNative(createNative(*control));
             if (form.onLoad)
                 form.onLoad();
         }))
@@ -35,7 +60,7 @@ void Session::paint(const BitmapView& view, const PixelRect& area)
     // Painting is no handler, but a failed allocation in it is reported as one.
     deliver([&] {
         Painter painter(view, area);
-        form_->paint(painter, platform_, platform_.twipsPerPixel());
+        form_->paint(painter, platform_, platform_, platform_.twipsPerPixel());
     });
 }
 
@@ -50,20 +75,60 @@ void Session::scroll(ScrollBar& scrollBar, ScrollAction action, int position)
         scrollBar.native()->sync();
 }
 
-void Session::wheel(ScrollBar& scrollBar, int delta)
+void Session::click(Button& button)
 {
+    deliver([&] { button.click(); });
+}
+
+bool Session::keyPressed(WindowedControl& control, Key key, bool withCommand)
+{
+    // With Ctrl, Alt or Meta a key is a shortcut of the window system's.
+    if (ended_ || withCommand)
+        return false;
+    if (key == Key::Escape) {
+        cancelPress();
+        return true;
+    }
+    if (auto* scrollBar = dynamic_cast<ScrollBar*>(&control)) {
+        const auto action = scrollActionOf(key);
+        if (action)
+            scroll(*scrollBar, *action);
+        return action.has_value();
+    }
+    if (auto* button = dynamic_cast<Button*>(&control); button && clicksButton(key)) {
+        click(*button);
+        return true;
+    }
+    return isArrow(key);
+}
+
+void Session::wheel(WindowedControl* control, int delta)
+{
+    auto* scrollBar = dynamic_cast<ScrollBar*>(control);
+    if (scrollBar != wheeled_)
+        wheelRemainder_ = 0;
+    wheeled_ = scrollBar;
+    if (!scrollBar)
+        return;
     constexpr int notch = 120;
     wheelRemainder_ += delta;
     while (!ended_ && (wheelRemainder_ >= notch || wheelRemainder_ <= -notch)) {
         const bool away = wheelRemainder_ > 0;
         wheelRemainder_ -= away ? notch : -notch;
-        scroll(scrollBar, away ? ScrollAction::LineUp : ScrollAction::LineDown);
+        scroll(*scrollBar, away ? ScrollAction::LineUp : ScrollAction::LineDown);
     }
 }
 
-void Session::click(Button& button)
+void Session::densityChanged()
 {
-    deliver([&] { button.click(); });
+    if (!form_)
+        return;
+    deliver([&] {
+        for (WindowedControl* control : form_->windowedControls())
+            if (control->native())
+                control->native()->sync();
+        form_->invalidateAll();
+    });
 }
 
 void Session::cancelPress()
@@ -103,6 +168,13 @@ void Session::focus(WindowedControl* control)
     focused_ = control;
     if (control && control->native())
         control->native()->focus();
+}
+
+std::unique_ptr<NativeControl> Session::createNative(WindowedControl& control)
+{
+    if (auto* scrollBar = dynamic_cast<ScrollBar*>(&control))
+        return platform_.createScrollBar(*scrollBar);
+    return platform_.createButton(dynamic_cast<Button&>(control));
 }
 
 void Session::endProgram()

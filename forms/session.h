@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <stdexcept>
 
 #include "forms/errors.h"
 #include "forms/form.h"
@@ -10,9 +11,12 @@
 // Everything of hosting a form that is not platform code: start-up (Load,
 // then show), the delivery of one notification at a time and the ended
 // state, the error report, the repaint of what a handler changed, the tab
-// order and the focus. A platform reports the user's actions here and paints
-// through paint().
+// order and the focus, and the tables of what a key or a wheel turn does. A
+// platform reports the user's actions here and paints through paint().
 namespace forms {
+
+// The keys the controls answer to, as a platform maps its own key codes.
+enum class Key { Left, Right, Up, Down, PageUp, PageDown, Home, End, Return, Enter, Space, Escape, Other };
 
 class Session : private FormObserver {
 public:
@@ -34,16 +38,29 @@ public:
 
     // The user's actions, each delivered as one notification.
     void scroll(ScrollBar& scrollBar, ScrollAction action, int position = 0);
-    // A turn of the mouse wheel over a scroll bar, in 1/120 of a notch,
-    // positive away from the user: every whole notch is one line step, up
-    // for a turn away, each a committed change as an arrow click is.
-    void wheel(ScrollBar& scrollBar, int delta);
     void click(Button& button);
     // The press on a control ends without further effect: the control lost
     // the mouse capture, a popup menu opened, the window was deactivated,
     // minimised or hidden, or Escape was pressed. Every native control is
     // told, so that one stepping or dragging by itself stops.
     void cancelPress();
+    // A key pressed while control has the focus; withCommand: Ctrl, Alt or
+    // Meta held as well. A scroll bar steps by its arrow keys, Page Up and
+    // Page Down, Home and End; a button clicks on Return, Enter and Space and
+    // keeps the focus on arrow keys; Escape cancels a press. Returns whether
+    // the key was the control's: the platform then gives it to nothing else,
+    // its own handling included.
+    bool keyPressed(WindowedControl& control, Key key, bool withCommand = false);
+    // A turn of the mouse wheel, in 1/120 of a notch, positive away from the
+    // user, over control or over none. Only a scroll bar under the pointer
+    // takes it: every whole notch is one line step, up for a turn away, each
+    // a committed change as an arrow click is. Anywhere else (a disc, a
+    // label, the button) it does nothing, whatever has the focus.
+    void wheel(WindowedControl* control, int delta);
+    // The window's pixel density changed and the platform has resized its
+    // pixels: every native control is synced again and the whole window
+    // repainted.
+    void densityChanged();
 
     // Focus: the native focus moved to a control (a click, say); Tab or
     // Shift+Tab; the window was activated again and gives the focus back.
@@ -55,9 +72,11 @@ public:
     // The quit button's end: no further notification is handled.
     void endProgram();
 
-    // Runs one handler; a run-time error (or a failed allocation) that leaves
-    // it goes to the error report, which ends the program. Returns whether
-    // the handler completed. What it changed is then asked to be repainted.
+    // Runs one handler; any failure that leaves it goes to the error report,
+    // which ends the program: a run-time error as itself, a failed
+    // allocation as OutOfMemory, an index out of range as
+    // SubscriptOutOfRange, anything else as Internal. Returns whether the
+    // handler completed. What it changed is then asked to be repainted.
     template <typename Handler>
     bool deliver(Handler&& handler)
     {
@@ -71,12 +90,19 @@ public:
         } catch (const std::bad_alloc&) {
             report(RuntimeError(ErrorKind::OutOfMemory));
             return false;
+        } catch (const std::out_of_range&) {
+            report(RuntimeError(ErrorKind::SubscriptOutOfRange));
+            return false;
+        } catch (...) {
+            report(RuntimeError(ErrorKind::Internal));
+            return false;
         }
         invalidateChanges();
         return true;
     }
 
 private:
+    std::unique_ptr<NativeControl> createNative(WindowedControl& control);
     void propertySet(const Control& control, Property property) override;
     void invalidateChanges();
     void focus(WindowedControl* control);
@@ -87,6 +113,8 @@ private:
     bool ended_ = false;
     bool shown_ = false;
     WindowedControl* focused_ = nullptr;
+    // Parts of a notch turned over the scroll bar that had the last turn.
+    const WindowedControl* wheeled_ = nullptr;
     int wheelRemainder_ = 0;
 };
 

@@ -9,11 +9,25 @@ NullPlatform::NullPlatform(double twipsPerPixel, std::optional<float> frameWidth
 {
 }
 
-void NullPlatform::createWindow(const Form& form)
+void NullPlatform::createWindow(const Form& form, Session& session)
 {
     form_ = &form;
-    bitmap_ = Bitmap(static_cast<int>(std::ceil(form.clientWidth() / twipsPerPixel_)),
-                     static_cast<int>(std::ceil(form.clientHeight() / twipsPerPixel_)));
+    session_ = &session;
+    createBitmap();
+}
+
+void NullPlatform::createBitmap()
+{
+    bitmap_ = Bitmap(static_cast<int>(std::ceil(form_->clientWidth() / twipsPerPixel_)),
+                     static_cast<int>(std::ceil(form_->clientHeight() / twipsPerPixel_)));
+}
+
+void NullPlatform::changeDensity(double twipsPerPixel)
+{
+    twipsPerPixel_ = twipsPerPixel;
+    createBitmap();
+    pending_.clear(); // areas of the old density
+    session_->densityChanged();
 }
 
 void NullPlatform::showWindow()
@@ -64,12 +78,12 @@ void NullPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x
     Painter(view, clip).fillRect({x, y + 1, x + measureText(text, style), y + 2}, colour);
 }
 
-std::unique_ptr<NativeControl> NullPlatform::createScrollBar(ScrollBar& control, Session&)
+std::unique_ptr<NativeControl> NullPlatform::createScrollBar(ScrollBar& control)
 {
     return std::make_unique<NullControl>(*this, control);
 }
 
-std::unique_ptr<NativeControl> NullPlatform::createButton(Button& control, Session&)
+std::unique_ptr<NativeControl> NullPlatform::createButton(Button& control)
 {
     return std::make_unique<NullControl>(*this, control);
 }

@@ -44,10 +44,16 @@ public:
     const std::vector<std::string>& reports() const { return reports_; }
     const std::vector<Caption>& captionsDrawn() const { return captions_; }
     const std::vector<const Control*>& announced() const { return announced_; }
+    // The native control made for a windowed control.
+    NullControl& native(const WindowedControl& control) const { return static_cast<NullControl&>(*control.native()); }
     // The control whose native control took the focus last.
     const WindowedControl* focused = nullptr;
 
-    void createWindow(const Form& form) override;
+    // A new pixel density, as a window moved to another screen has: the
+    // bitmap is made anew at it and the Session told.
+    void changeDensity(double twipsPerPixel);
+
+    void createWindow(const Form& form, Session& session) override;
     double twipsPerPixel() const override { return twipsPerPixel_; }
     double twipsPerControlUnit() const override { return twipsPerPixel_; }
     std::optional<float> outerWidth() const override;
@@ -57,16 +63,19 @@ public:
     int measureText(const std::string& text, const TextStyle& style) override;
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                   const TextStyle& style, Colour colour) override;
-    std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control, Session& session) override;
-    std::unique_ptr<NativeControl> createButton(Button& control, Session& session) override;
+    std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) override;
+    std::unique_ptr<NativeControl> createButton(Button& control) override;
     void announce(const Control& control, Property) override { announced_.push_back(&control); }
     void showErrorReport(const std::string& title, const std::string& text) override;
     void endProcess(int status) override { exits_.push_back(status); }
 
 private:
+    void createBitmap();
+
     double twipsPerPixel_;
     std::optional<float> frameWidth_;
     const Form* form_ = nullptr;
+    Session* session_ = nullptr;
     Bitmap bitmap_;
     bool shown_ = false;
     std::vector<PixelRect> pending_;

@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "forms/qt/accessibility.h"
@@ -62,11 +63,12 @@ FormWindow::~FormWindow()
 
 void FormWindow::showFirst()
 {
-    // Load has made every element; the items are the labels and the named shapes.
-    const auto& stacking = form_.stackingOrder();
-    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
-        if (dynamic_cast<const Label*>(*it) || !(*it)->accessibleName().empty())
-            accessibleItems_.push_back(QAccessible::registerAccessibleInterface(new PaintedItemInterface(this, **it)));
+    // Load has made every element; the items are the painted controls that
+    // the form's reading order names.
+    for (const Control* control : form_.readingOrder())
+        if (const auto* painted = dynamic_cast<const PaintedControl*>(control))
+            accessibleItems_.push_back(
+                QAccessible::registerAccessibleInterface(new PaintedItemInterface(this, *painted)));
     show();
     activateWindow();
     windowHandle()->installEventFilter(this);
@@ -198,6 +200,13 @@ void FormWindow::paintThroughStrip(const PixelRect& area)
         session_.paint({reinterpret_cast<std::uint32_t*>(strip.bits()), strip.bytesPerLine() / 4, rows}, rows);
         painter.drawImage(QPointF(rows.left / ratio, rows.top / ratio), strip, QRect(0, 0, rows.width(), rows.height()));
     }
+}
+
+// Over the painted window (a disc, a label) or the button, which take no turn.
+void FormWindow::wheelEvent(QWheelEvent* event)
+{
+    session_.wheel(nullptr, wheelDelta(*event));
+    event->accept();
 }
 
 void FormWindow::changeEvent(QEvent* event)

@@ -18,8 +18,8 @@ public:
     FormWindow(const Form& form, Session& session);
     ~FormWindow() override;
 
-    // Shows the window and registers the painted items for assistive
-    // technology.
+    // Shows the window and registers the painted items of the form's reading
+    // order for assistive technology.
     void showFirst();
     // Schedules device pixels for repainting.
     void updateDevicePixels(const PixelRect& area);
@@ -39,6 +39,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

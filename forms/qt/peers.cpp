@@ -19,6 +19,33 @@ QRect geometryOf(const Control& control, const Platform& platform)
 
 QColor qtColour(Colour colour) { return QColor(redOf(colour), greenOf(colour), blueOf(colour)); }
 
+Key keyOf(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Left: return Key::Left;
+    case Qt::Key_Right: return Key::Right;
+    case Qt::Key_Up: return Key::Up;
+    case Qt::Key_Down: return Key::Down;
+    case Qt::Key_PageUp: return Key::PageUp;
+    case Qt::Key_PageDown: return Key::PageDown;
+    case Qt::Key_Home: return Key::Home;
+    case Qt::Key_End: return Key::End;
+    case Qt::Key_Return: return Key::Return;
+    case Qt::Key_Enter: return Key::Enter;
+    case Qt::Key_Space: return Key::Space;
+    case Qt::Key_Escape: return Key::Escape;
+    default: return Key::Other;
+    }
+}
+
+// A key on a focused control goes to the Session, and to nothing of Qt's own
+// (its arrow-key focus moves and steps) when the Session takes it.
+void deliverKey(Session& session, WindowedControl& control, QKeyEvent* event)
+{
+    const bool withCommand = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    event->setAccepted(session.keyPressed(control, keyOf(*event), withCommand));
+}
+
 // A dotted rectangle in the text colour, as keyboard focus is shown.
 void drawFocusRectangle(QPainter& painter, const QRect& rect, const QColor& colour)
 {
@@ -70,29 +97,11 @@ void ScrollBarPeer::cancelPress()
     update();
 }
 
-void ScrollBarPeer::keyPressEvent(QKeyEvent* event)
-{
-    // Left and Up lower, Right and Down raise, whatever the layout direction.
-    ScrollAction action;
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Up: action = ScrollAction::LineUp; break;
-    case Qt::Key_Right:
-    case Qt::Key_Down: action = ScrollAction::LineDown; break;
-    case Qt::Key_PageUp: action = ScrollAction::PageUp; break;
-    case Qt::Key_PageDown: action = ScrollAction::PageDown; break;
-    case Qt::Key_Home: action = ScrollAction::ToMinimum; break;
-    case Qt::Key_End: action = ScrollAction::ToMaximum; break;
-    default: QScrollBar::keyPressEvent(event); return;
-    }
-    session_.scroll(control_, action);
-    event->accept();
-}
+void ScrollBarPeer::keyPressEvent(QKeyEvent* event) { deliverKey(session_, control_, event); }
 
 void ScrollBarPeer::wheelEvent(QWheelEvent* event)
 {
-    const QPoint delta = event->angleDelta();
-    session_.wheel(control_, delta.y() != 0 ? delta.y() : delta.x());
+    session_.wheel(&control_, wheelDelta(*event));
     event->accept();
 }
 
@@ -159,9 +168,7 @@ void ButtonPeer::sync()
 {
     setGeometry(geometryOf(control_, platform_));
     setText(QString::fromStdString(control_.caption()));
-    // The caption keeps clear of the edges and the focus rectangle.
-    constexpr int faceMargin = 5;
-    setFont(platform_.font(control_.captionStyle(platform_, platform_.twipsPerControlUnit(), width() - 2 * faceMargin)));
+    setFont(platform_.font(control_.captionStyle(platform_, platform_.twipsPerControlUnit(), width())));
 }
 
 void ButtonPeer::paintEvent(QPaintEvent*)
@@ -191,23 +198,23 @@ void ButtonPeer::paintEvent(QPaintEvent*)
     painter.setPen(text);
     painter.setFont(font());
     painter.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, QPushButton::text());
+    constexpr int inset = Button::focusRectangleInset;
     if (hasFocus())
-        drawFocusRectangle(painter, face.adjusted(4, 4, -4, -4), text);
+        drawFocusRectangle(painter, face.adjusted(inset, inset, -inset, -inset), text);
 }
 
-void ButtonPeer::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QPushButton::keyPressEvent(event);
-}
+void ButtonPeer::keyPressEvent(QKeyEvent* event) { deliverKey(session_, control_, event); }
 
 void ButtonPeer::focusInEvent(QFocusEvent* event)
 {
     session_.focusMoved(control_);
     QPushButton::focusInEvent(event);
+}
+
+int wheelDelta(const QWheelEvent& event)
+{
+    const QPoint delta = event.angleDelta();
+    return delta.y() != 0 ? delta.y() : delta.x();
 }
 
 const WindowedControl* controlOf(const QWidget* widget)

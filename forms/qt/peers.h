@@ -61,6 +61,10 @@ private:
     QtPlatform& platform_;
 };
 
+// A wheel turn in 1/120 of a notch, positive away from the user; a
+// sideways wheel turns as an upright one.
+int wheelDelta(const QWheelEvent& event);
+
 // The control a native widget stands for, if it stands for one.
 const WindowedControl* controlOf(const QWidget* widget);
 

@@ -63,7 +63,11 @@ QtPlatform::QtPlatform(ProcessEnd endProcess) : endProcess_(std::move(endProcess
 
 QtPlatform::~QtPlatform() = default;
 
-void QtPlatform::createWindow(const Form& form) { window_ = std::make_unique<FormWindow>(form, *session_); }
+void QtPlatform::createWindow(const Form& form, Session& session)
+{
+    session_ = &session;
+    window_ = std::make_unique<FormWindow>(form, session);
+}
 
 double QtPlatform::twipsPerPixel() const { return twipsPerControlUnit() / window_->devicePixelRatioF(); }
 
@@ -96,12 +100,11 @@ QFont QtPlatform::font(const TextStyle& style)
     auto family = families_.find(style.face);
     if (family == families_.end()) {
         QString found;
-        for (const char* candidate : {style.face.c_str(), "MS PGothic", "IPAPGothic", "IPA Pゴシック",
-                                      "Noto Sans CJK JP", "VL PGothic"})
-            if (installedFamily(candidate)) {
+        if (installedFamily(style.face.c_str()))
+            found = QString::fromStdString(style.face);
+        for (const char* candidate : substituteFaces())
+            if (found.isEmpty() && installedFamily(candidate))
                 found = QString::fromUtf8(candidate);
-                break;
-            }
         family = families_.emplace(style.face, found).first;
     }
     QFont font;
@@ -193,14 +196,14 @@ void QtPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, 
     painter.drawStaticText(QPointF(x - clip.left, y - clip.top), layout);
 }
 
-std::unique_ptr<NativeControl> QtPlatform::createScrollBar(ScrollBar& control, Session& session)
+std::unique_ptr<NativeControl> QtPlatform::createScrollBar(ScrollBar& control)
 {
-    return std::make_unique<ScrollBarPeer>(window_.get(), control, session);
+    return std::make_unique<ScrollBarPeer>(window_.get(), control, *session_);
 }
 
-std::unique_ptr<NativeControl> QtPlatform::createButton(Button& control, Session& session)
+std::unique_ptr<NativeControl> QtPlatform::createButton(Button& control)
 {
-    return std::make_unique<ButtonPeer>(window_.get(), control, session, *this);
+    return std::make_unique<ButtonPeer>(window_.get(), control, *session_, *this);
 }
 
 void QtPlatform::announce(const Control& control, Property property) { window_->announce(control, property); }

@@ -29,15 +29,13 @@ public:
     explicit QtPlatform(ProcessEnd endProcess = endProcessNow);
     ~QtPlatform() override;
 
-    // The Session that this platform's window reports to.
-    void attach(Session& session) { session_ = &session; }
     FormWindow* window() const { return window_.get(); }
 
-    // The Qt font for a text style: the first installed face of the
-    // Japanese gothics that stand in for the requested one, resolved once.
+    // The Qt font for a text style: the requested face, or the first
+    // installed one of those that stand in for it, resolved once.
     QFont font(const TextStyle& style);
 
-    void createWindow(const Form& form) override;
+    void createWindow(const Form& form, Session& session) override;
     double twipsPerPixel() const override;
     double twipsPerControlUnit() const override;
     std::optional<float> outerWidth() const override;
@@ -48,8 +46,8 @@ public:
     int widestText(const std::vector<std::string>& texts, const TextStyle& style) override;
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                   const TextStyle& style, Colour colour) override;
-    std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control, Session& session) override;
-    std::unique_ptr<NativeControl> createButton(Button& control, Session& session) override;
+    std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) override;
+    std::unique_ptr<NativeControl> createButton(Button& control) override;
     void announce(const Control& control, Property property) override;
     void showErrorReport(const std::string& title, const std::string& text) override;
     void endProcess(int status) override { endProcess_(status); }
@@ -68,9 +66,9 @@ private:
     std::map<std::pair<std::string, std::string>, int> widths_;
 };
 
-// Application-wide settings: the program's name and desktop file, the Fusion
-// style and the Japanese locale.
-void configureApplication();
+// Application-wide settings: the program's name, desktop file and locale,
+// and the Fusion style.
+void configureApplication(const ProgramIdentity& identity);
 
 // Qt's own Japanese texts, where installed: loaded when something of Qt's is
 // first about to show them (a scroll bar's menu, the error report's button),

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -93,13 +94,13 @@ void avoidBusAutolaunch()
 
 } // namespace
 
-void configureApplication()
+void configureApplication(const ProgramIdentity& identity)
 {
-    QApplication::setApplicationName(QStringLiteral("horote2"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.horote2.horote2"));
+    QApplication::setApplicationName(QString::fromStdString(identity.name));
+    QGuiApplication::setDesktopFileName(QString::fromStdString(identity.desktopId));
     installAccessibility();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QLocale::setDefault(QLocale(QString::fromStdString(identity.locale)));
 }
 
 void loadQtTexts()
@@ -109,14 +110,14 @@ void loadQtTexts()
         return;
     loaded = true;
     static QTranslator translator;
-    if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&translator);
 }
 
 } // namespace qt
 
-int run(const FormFactory& makeForm)
+int run(const ProgramIdentity& identity, const FormFactory& makeForm)
 {
     // Standard error may be closed; writing to it never ends the program.
     std::signal(SIGPIPE, SIG_IGN);
@@ -126,8 +127,8 @@ int run(const FormFactory& makeForm)
                       nullptr);
 
     // The program takes no arguments: Qt sees only the program's name.
-    static char programName[] = "horote2";
-    static char* arguments[] = {programName, nullptr};
+    std::string programName = identity.name;
+    char* arguments[] = {programName.data(), nullptr};
     int argumentCount = 1;
 
     qt::qtHandler = qInstallMessageHandler(qt::holdStartupMessage);
@@ -139,11 +140,10 @@ int run(const FormFactory& makeForm)
     qInstallMessageHandler(qt::qtHandler);
     for (const auto& [type, message] : qt::heldMessages)
         qt::qtHandler(type, QMessageLogContext(), message);
-    qt::configureApplication();
+    qt::configureApplication(identity);
 
     qt::QtPlatform platform;
     Session session(platform);
-    platform.attach(session);
     const auto form = makeForm(session);
     if (!session.start(*form))
         return 1;

@@ -5,9 +5,10 @@ mergeInto(LibraryManager.library, {
     horote2_page_device_pixel_ratio: function () {
         return window.devicePixelRatio || 1;
     },
-    horote2_page_create_window: function (title, icon, iconSize, width, height, pixelWidth, pixelHeight, background) {
-        horote2Page.createWindow(UTF8ToString(title), HEAPU8.subarray(icon, icon + iconSize), width, height,
-                                 pixelWidth, pixelHeight, background);
+    horote2_page_create_window: function (title, locale, icon, iconSize, width, height, pixelWidth, pixelHeight,
+                                          background) {
+        horote2Page.createWindow(UTF8ToString(title), UTF8ToString(locale), HEAPU8.subarray(icon, icon + iconSize),
+                                 width, height, pixelWidth, pixelHeight, background);
     },
     horote2_page_resize_canvas: function (pixelWidth, pixelHeight) {
         horote2Page.resizeCanvas(pixelWidth, pixelHeight);
@@ -21,13 +22,13 @@ mergeInto(LibraryManager.library, {
     horote2_page_put_pixels: function (pixels, stride, left, top, width, height) {
         horote2Page.putPixels(pixels, stride, left, top, width, height);
     },
-    horote2_page_measure_text: function (text, face, pixelHeight, weight, italic) {
-        return horote2Page.measureText(UTF8ToString(text), UTF8ToString(face), pixelHeight, weight, italic);
+    horote2_page_measure_text: function (text, families, pixelHeight, weight, italic) {
+        return horote2Page.measureText(UTF8ToString(text), UTF8ToString(families), pixelHeight, weight, italic);
     },
-    horote2_page_draw_text: function (pixels, stride, width, height, x, y, text, face, pixelHeight, weight, italic,
-                                      underline, strikeout, colour) {
-        horote2Page.drawText(pixels, stride, width, height, x, y, UTF8ToString(text), UTF8ToString(face), pixelHeight,
-                             weight, italic, underline, strikeout, colour);
+    horote2_page_draw_text: function (pixels, stride, width, height, x, y, text, families, pixelHeight, weight,
+                                      italic, underline, strikeout, colour) {
+        horote2Page.drawText(pixels, stride, width, height, x, y, UTF8ToString(text), UTF8ToString(families),
+                             pixelHeight, weight, italic, underline, strikeout, colour);
     },
     horote2_page_add_item: function (item, isLabel, left, top, width, height) {
         horote2Page.addItem(item, isLabel, left, top, width, height);
@@ -50,10 +51,10 @@ mergeInto(LibraryManager.library, {
     horote2_page_create_button: function (control) {
         horote2Page.createButton(control);
     },
-    horote2_page_sync_button: function (control, left, top, width, height, caption, background, face, pixelHeight,
-                                        overstrike, tabIndex) {
+    horote2_page_sync_button: function (control, left, top, width, height, caption, background, families,
+                                        pixelHeight, overstrike, tabIndex) {
         horote2Page.syncButton(control, left, top, width, height, UTF8ToString(caption), background,
-                               UTF8ToString(face), pixelHeight, overstrike, tabIndex);
+                               UTF8ToString(families), pixelHeight, overstrike, tabIndex);
     },
     horote2_page_focus: function (control) {
         horote2Page.focus(control);

@@ -9,16 +9,14 @@ var horote2Page = (function () {
 
     // The module's scroll actions (forms::ScrollAction).
     var action = {lineUp: 0, lineDown: 1, pageUp: 2, pageDown: 3, toMinimum: 4, toMaximum: 5, thumbRelease: 6};
-    var keyActions = {
-        ArrowLeft: action.lineUp, ArrowUp: action.lineUp, ArrowRight: action.lineDown, ArrowDown: action.lineDown,
-        PageUp: action.pageUp, PageDown: action.pageDown, Home: action.toMinimum, End: action.toMaximum,
-    };
+    // The module's keys (forms::Key) by the DOM's names; anything else is
+    // the last, Other. The keypad's Enter is told by its code.
+    var keyNames = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'PageUp', 'PageDown', 'Home', 'End', 'Enter',
+                    'NumpadEnter', ' ', 'Escape'];
     // A held arrow or trough steps once, then again after a pause, then at
     // this rate.
     var firstRepeatDelay = 350;
     var repeatInterval = 50;
-    // Japanese gothic faces stand in for the face the form asks for.
-    var fallbackFaces = '"MS PGothic", "IPAPGothic", "IPA Pゴシック", "Noto Sans CJK JP", sans-serif';
 
     var ended = false;
     var root = null;
@@ -48,8 +46,8 @@ var horote2Page = (function () {
         node.style.height = height + 'px';
     }
 
-    function cssFont(face, pixelHeight, weight, italic) {
-        return (italic ? 'italic ' : '') + weight + ' ' + pixelHeight + 'px "' + face + '", ' + fallbackFaces;
+    function cssFont(families, pixelHeight, weight, italic) {
+        return (italic ? 'italic ' : '') + weight + ' ' + pixelHeight + 'px ' + families;
     }
 
     function cssColour(pixel) {
@@ -93,8 +91,9 @@ var horote2Page = (function () {
 
     // The window: hidden until shown; the canvas has one pixel per device
     // pixel so that it stays crisp at any device pixel ratio.
-    function createWindow(title, icon, width, height, pixelWidth, pixelHeight, background) {
+    function createWindow(title, locale, icon, width, height, pixelWidth, pixelHeight, background) {
         document.title = title;
+        document.documentElement.lang = locale;
         var link = document.querySelector('link[rel=icon]');
         link.type = 'image/x-icon';
         link.href = 'data:image/x-icon;base64,' + base64Of(icon);
@@ -181,15 +180,15 @@ var horote2Page = (function () {
         canvasContext.putImageData(imageOf(pixels, stride, width, height), left, top);
     }
 
-    function measureText(text, face, pixelHeight, weight, italic) {
-        textContext.font = cssFont(face, pixelHeight, weight, italic);
+    function measureText(text, families, pixelHeight, weight, italic) {
+        textContext.font = cssFont(families, pixelHeight, weight, italic);
         return Math.round(textContext.measureText(text).width);
     }
 
     // Draws over a copy of the area's pixels and reads the result back: the
     // text is blended onto what the core painted, and nothing outside the
     // area changes.
-    function drawText(pixels, stride, width, height, x, y, text, face, pixelHeight, weight, italic, underline,
+    function drawText(pixels, stride, width, height, x, y, text, families, pixelHeight, weight, italic, underline,
                       strikeout, colour) {
         var canvas = textContext.canvas;
         if (canvas.width < width || canvas.height < height) {
@@ -201,7 +200,7 @@ var horote2Page = (function () {
         textContext.beginPath();
         textContext.rect(0, 0, width, height);
         textContext.clip();
-        textContext.font = cssFont(face, pixelHeight, weight, italic);
+        textContext.font = cssFont(families, pixelHeight, weight, italic);
         textContext.fillStyle = cssColour(colour);
         textContext.textBaseline = 'alphabetic';
         var metrics = textContext.measureText(text);
@@ -265,12 +264,7 @@ var horote2Page = (function () {
         node.addEventListener('pointercancel', cancelPress);
         node.addEventListener('lostpointercapture', cancelPress);
         node.addEventListener('focus', function () { focusMoved(bar); });
-        node.addEventListener('keydown', function (event) {
-            if (ended || !(event.key in keyActions) || event.altKey || event.ctrlKey || event.metaKey)
-                return;
-            event.preventDefault();
-            scroll(bar, keyActions[event.key], 0);
-        });
+        node.addEventListener('keydown', function (event) { keyDown(bar, event); });
         node.addEventListener('wheel', function (event) {
             event.preventDefault();
             // 120 a notch, positive away from the user.
@@ -325,6 +319,14 @@ var horote2Page = (function () {
 
     function scroll(bar, scrollAction, position) {
         _horote2_scroll(bar.id, scrollAction, position);
+    }
+
+    // A key the module takes does nothing of the browser's own.
+    function keyDown(control, event) {
+        var key = keyNames.indexOf(event.code === 'NumpadEnter' ? 'NumpadEnter' : event.key);
+        if (!ended && _horote2_key(control.id, key < 0 ? keyNames.length : key,
+                                   event.altKey || event.ctrlKey || event.metaKey ? 1 : 0))
+            event.preventDefault();
     }
 
     function focusMoved(control) {
@@ -426,16 +428,18 @@ var horote2Page = (function () {
                 _horote2_click(id);
         });
         node.addEventListener('focus', function () { focusMoved(button); });
+        node.addEventListener('keydown', function (event) { keyDown(button, event); });
     }
 
     // Bold as the canvas text is: the regular face drawn again to the right.
-    function syncButton(id, left, top, width, height, caption, background, face, pixelHeight, overstrike, tabIndex) {
+    function syncButton(id, left, top, width, height, caption, background, families, pixelHeight, overstrike,
+                        tabIndex) {
         var node = controls[id].node;
         place(node, left, top, width, height);
         node.tabIndex = tabIndex;
         node.textContent = caption;
         node.style.backgroundColor = cssColour(background);
-        node.style.font = cssFont(face, pixelHeight, 400, false);
+        node.style.font = cssFont(families, pixelHeight, 400, false);
         node.style.textShadow = overstrike ? overstrike + 'px 0 currentColor' : '';
     }
 

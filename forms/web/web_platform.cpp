@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,16 +24,16 @@
 // 0xFFRRGGBB.
 extern "C" {
 double horote2_page_device_pixel_ratio();
-void horote2_page_create_window(const char* title, const unsigned char* icon, int iconSize, int width,
-                                int height, int pixelWidth, int pixelHeight, std::uint32_t background);
+void horote2_page_create_window(const char* title, const char* locale, const unsigned char* icon, int iconSize,
+                                int width, int height, int pixelWidth, int pixelHeight, std::uint32_t background);
 void horote2_page_resize_canvas(int pixelWidth, int pixelHeight);
 void horote2_page_show_window();
 void horote2_page_request_paint();
 void horote2_page_put_pixels(const std::uint32_t* pixels, int stride, int left, int top, int width,
                              int height);
-int horote2_page_measure_text(const char* text, const char* face, int pixelHeight, int weight, int italic);
+int horote2_page_measure_text(const char* text, const char* families, int pixelHeight, int weight, int italic);
 void horote2_page_draw_text(std::uint32_t* pixels, int stride, int width, int height, int x, int y,
-                            const char* text, const char* face, int pixelHeight, int weight, int italic,
+                            const char* text, const char* families, int pixelHeight, int weight, int italic,
                             int underline, int strikeout, std::uint32_t colour);
 void horote2_page_add_item(int item, int isLabel, int left, int top, int width, int height);
 void horote2_page_update_item(int item, const char* name, const char* description, int announce);
@@ -43,7 +44,7 @@ void horote2_page_read_control_next(int control);
 void horote2_page_label_control(int control, int item);
 void horote2_page_create_button(int control);
 void horote2_page_sync_button(int control, int left, int top, int width, int height, const char* caption,
-                              std::uint32_t background, const char* face, int pixelHeight, int overstrike,
+                              std::uint32_t background, const char* families, int pixelHeight, int overstrike,
                               int tabIndex);
 void horote2_page_focus(int control);
 void horote2_page_show_error_report(const char* title, const char* text);
@@ -66,18 +67,29 @@ int overstrike(const TextStyle& style)
 }
 constexpr int regularWeight = 400;
 
+// A CSS font family list: the face, the faces that stand in for it, and the
+// browser's sans-serif; the browser takes the first it has.
+std::string cssFamilies(const std::string& face)
+{
+    std::string families = '"' + face + '"';
+    for (const char* substitute : substituteFaces())
+        families += std::string(", \"") + substitute + '"';
+    return families + ", sans-serif";
+}
+
 class WebPlatform : public Platform {
 public:
-    void attach(Session& session) { session_ = &session; }
+    explicit WebPlatform(std::string locale) : locale_(std::move(locale)) {}
 
-    void createWindow(const Form& form) override
+    void createWindow(const Form& form, Session& session) override
     {
         form_ = &form;
+        session_ = &session;
         sizePixels();
         const auto icon = form.icon();
-        horote2_page_create_window(form.caption().c_str(), icon.data(), static_cast<int>(icon.size()),
-                                   cssPixels(form.clientWidth()), cssPixels(form.clientHeight()),
-                                   pixels_.width(), pixels_.height(),
+        horote2_page_create_window(form.caption().c_str(), locale_.c_str(), icon.data(),
+                                   static_cast<int>(icon.size()), cssPixels(form.clientWidth()),
+                                   cssPixels(form.clientHeight()), pixels_.width(), pixels_.height(),
                                    pixelOf(resolve(form.backColour(), *this)));
     }
 
@@ -104,13 +116,13 @@ public:
     }
 
     // The device pixel ratio changed (a zoom, another screen): the canvas
-    // gets pixels of the new size, painted at once, as resizing cleared it.
+    // gets pixels of the new size, which the Session has painted anew.
     void rescale()
     {
         sizePixels();
         horote2_page_resize_canvas(pixels_.width(), pixels_.height());
         pending_.clear();
-        paintArea(pixels_.rect());
+        session_->densityChanged();
     }
 
     // The areas asked for since the last frame.
@@ -130,8 +142,8 @@ public:
 
     int measureText(const std::string& text, const TextStyle& style) override
     {
-        return horote2_page_measure_text(text.c_str(), style.face.c_str(), style.pixelHeight, regularWeight,
-                                         style.italic) +
+        return horote2_page_measure_text(text.c_str(), families(style.face).c_str(), style.pixelHeight,
+                                         regularWeight, style.italic) +
                overstrike(style);
     }
 
@@ -144,18 +156,18 @@ public:
         for (int offset = 0; offset <= overstrike(style); ++offset)
             horote2_page_draw_text(view.at(area.left, area.top), static_cast<int>(view.stride), area.width(),
                                    area.height(), x + offset - area.left, y - area.top, text.c_str(),
-                                   style.face.c_str(), style.pixelHeight, regularWeight, style.italic,
+                                   families(style.face).c_str(), style.pixelHeight, regularWeight, style.italic,
                                    style.underline, style.strikeout, pixelOf(colour));
     }
 
-    std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control, Session&) override
+    std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) override
     {
         const int id = addControl(control);
         horote2_page_create_scroll_bar(id);
         return std::make_unique<ScrollBarElement>(*this, id, control);
     }
 
-    std::unique_ptr<NativeControl> createButton(Button& control, Session&) override
+    std::unique_ptr<NativeControl> createButton(Button& control) override
     {
         const int id = addControl(control);
         horote2_page_create_button(id);
@@ -182,11 +194,13 @@ public:
             scrollBar && action >= 0 && action <= static_cast<int>(ScrollAction::ThumbRelease))
             session_->scroll(*scrollBar, static_cast<ScrollAction>(action), position);
     }
-    void wheel(int control, int delta)
+    bool key(int control, int key, bool withCommand)
     {
-        if (auto* scrollBar = scrollBarAt(control))
-            session_->wheel(*scrollBar, delta);
+        auto* windowed = controlAt<WindowedControl>(control);
+        return windowed && key >= 0 && key <= static_cast<int>(Key::Other) &&
+               session_->keyPressed(*windowed, static_cast<Key>(key), withCommand);
     }
+    void wheel(int control, int delta) { session_->wheel(controlAt<WindowedControl>(control), delta); }
     void click(int control)
     {
         if (auto* button = controlAt<Button>(control))
@@ -230,14 +244,12 @@ private:
         void sync() override
         {
             const PixelRect box = realisedGeometry(control_.bounds(), twipsPerCssPixel);
-            // Inside the face's edge: a border and a bevel line on each side.
-            constexpr int faceMargin = 2;
-            const TextStyle style =
-                control_.captionStyle(platform_, twipsPerCssPixel, box.width() - 2 * faceMargin);
+            const TextStyle style = control_.captionStyle(platform_, twipsPerCssPixel, box.width());
             horote2_page_sync_button(id_, box.left, box.top, box.width(), box.height(),
                                      control_.caption().c_str(),
-                                     pixelOf(resolve(control_.backColour(), platform_)), style.face.c_str(),
-                                     style.pixelHeight, overstrike(style), platform_.tabPosition(control_));
+                                     pixelOf(resolve(control_.backColour(), platform_)),
+                                     platform_.families(style.face).c_str(), style.pixelHeight, overstrike(style),
+                                     platform_.tabPosition(control_));
         }
         void focus() override { horote2_page_focus(id_); }
 
@@ -248,6 +260,15 @@ private:
     };
 
     static int cssPixels(double twips) { return static_cast<int>(std::lround(twips / twipsPerCssPixel)); }
+
+    // The family list of a face, made once: text is measured and drawn often.
+    const std::string& families(const std::string& face)
+    {
+        auto found = families_.find(face);
+        if (found == families_.end())
+            found = families_.emplace(face, cssFamilies(face)).first;
+        return found->second;
+    }
 
     void sizePixels()
     {
@@ -330,8 +351,10 @@ private:
                                  announce);
     }
 
+    std::string locale_;
     Session* session_ = nullptr;
     const Form* form_ = nullptr;
+    std::map<std::string, std::string> families_;
     double twipsPerPixel_ = twipsPerCssPixel;
     Bitmap pixels_;
     std::vector<PixelRect> pending_;
@@ -344,13 +367,12 @@ WebPlatform* page = nullptr;
 
 } // namespace
 
-int run(const FormFactory& makeForm)
+int run(const ProgramIdentity& identity, const FormFactory& makeForm)
 {
     // main() returns while the page stays open, and the runtime with it: the
     // program's objects live as long as the page.
-    static WebPlatform platform;
+    static WebPlatform platform(identity.locale);
     static Session session(platform);
-    platform.attach(session);
     page = &platform;
     static const std::unique_ptr<Form> form = makeForm(session);
     return session.start(*form) ? 0 : 1;
@@ -370,6 +392,10 @@ EMSCRIPTEN_KEEPALIVE void horote2_rescale()
 EMSCRIPTEN_KEEPALIVE void horote2_scroll(int control, int action, int position)
 {
     forms::page->scroll(control, action, position);
+}
+EMSCRIPTEN_KEEPALIVE int horote2_key(int control, int key, int withCommand)
+{
+    return forms::page->key(control, key, withCommand != 0) ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE void horote2_wheel(int control, int delta)
 {

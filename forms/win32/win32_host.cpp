@@ -21,8 +21,6 @@
 namespace forms {
 namespace {
 
-constexpr wchar_t windowClass[] = L"horote2.Form";
-
 std::wstring wide(const std::string& text)
 {
     if (text.empty())
@@ -51,17 +49,38 @@ bool faceInstalled(const std::wstring& face, BYTE charset)
     return found;
 }
 
-// The requested face, or the first installed Japanese proportional gothic
-// that can stand in for it; the window system's own choice when none is.
+// The requested face, or the first installed one of those that stand in for
+// it; the window system's own choice when none is.
 std::wstring installedFace(const std::string& face, BYTE charset)
 {
-    const std::wstring candidates[] = {wide(face), L"MS PGothic", L"Meiryo UI", L"Yu Gothic UI", L"IPAPGothic",
-                                       L"Noto Sans CJK JP"};
-    for (const std::wstring& candidate : candidates)
-        if (faceInstalled(candidate, charset))
-            return candidate;
+    if (faceInstalled(wide(face), charset))
+        return wide(face);
+    for (const char* candidate : substituteFaces())
+        if (faceInstalled(wide(candidate), charset))
+            return wide(candidate);
     return wide(face);
 }
+
+Key keyOf(WPARAM virtualKey, LPARAM flags)
+{
+    switch (virtualKey) {
+    case VK_LEFT: return Key::Left;
+    case VK_RIGHT: return Key::Right;
+    case VK_UP: return Key::Up;
+    case VK_DOWN: return Key::Down;
+    case VK_PRIOR: return Key::PageUp;
+    case VK_NEXT: return Key::PageDown;
+    case VK_HOME: return Key::Home;
+    case VK_END: return Key::End;
+    case VK_RETURN: return (HIWORD(flags) & KF_EXTENDED) ? Key::Enter : Key::Return; // the keypad's is extended
+    case VK_SPACE: return Key::Space;
+    case VK_ESCAPE: return Key::Escape;
+    default: return Key::Other;
+    }
+}
+
+// Alt comes as a system key, not as WM_KEYDOWN.
+bool commandHeld() { return GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0; }
 
 COLORREF colorRef(Colour colour) { return RGB(redOf(colour), greenOf(colour), blueOf(colour)); }
 
@@ -71,9 +90,13 @@ class ChildWindow;
 
 class Win32Platform final : public Platform {
 public:
-    explicit Win32Platform(HINSTANCE instance) : instance_(instance) {}
+    // The window class bears the program's name.
+    Win32Platform(HINSTANCE instance, const std::string& programName)
+        : instance_(instance), windowClass_(wide(programName) + L".Form")
+    {
+    }
 
-    Session& session() { return session_; }
+    Session& session() { return *session_; }
     HWND window() const { return window_; }
     HFONT font(const TextStyle& style)
     {
@@ -101,7 +124,7 @@ public:
         return static_cast<int>(message.wParam);
     }
 
-    void createWindow(const Form& form) override;
+    void createWindow(const Form& form, Session& session) override;
     double twipsPerPixel() const override { return units::twipsPerPixelAt(dpi_); }
     double twipsPerControlUnit() const override { return twipsPerPixel(); }
     std::optional<float> outerWidth() const override
@@ -138,8 +161,8 @@ public:
     }
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                   const TextStyle& style, Colour colour) override;
-    std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control, Session& session) override;
-    std::unique_ptr<NativeControl> createButton(Button& control, Session& session) override;
+    std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) override;
+    std::unique_ptr<NativeControl> createButton(Button& control) override;
     void announce(const Control&, Property) override {}
     void showErrorReport(const std::string& title, const std::string& text) override
     {
@@ -156,7 +179,8 @@ private:
     bool handledBeforeDispatch(const MSG& message);
 
     HINSTANCE instance_;
-    Session session_{*this};
+    std::wstring windowClass_;
+    Session* session_ = nullptr;
     const Form* form_ = nullptr;
     HWND window_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
@@ -174,9 +198,8 @@ private:
 // about it are handed to it.
 class ChildWindow : public NativeControl {
 public:
-    ChildWindow(Win32Platform& platform, Session& session, WindowedControl& control, const wchar_t* className,
-                DWORD style)
-        : platform_(platform), session_(session),
+    ChildWindow(Win32Platform& platform, WindowedControl& control, const wchar_t* className, DWORD style)
+        : platform_(platform), session_(platform.session()),
           handle_(CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 1, 1,
                                   platform.window(), nullptr, GetModuleHandleW(nullptr), nullptr)),
           control_(control)
@@ -197,10 +220,9 @@ public:
     }
 
     void focus() override { SetFocus(handle_); }
+    WindowedControl& control() const { return control_; }
     // A notification the window had from this child (WM_HSCROLL, WM_COMMAND, WM_DRAWITEM).
     virtual LRESULT notified(UINT message, WPARAM wParam, LPARAM lParam) = 0;
-    // A turn of the mouse wheel; whether the control takes it.
-    virtual bool wheel(int) { return false; }
 
 protected:
     virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -250,8 +272,8 @@ std::optional<ScrollAction> scrollActionOf(int request)
 
 class ScrollBarWindow final : public ChildWindow {
 public:
-    ScrollBarWindow(Win32Platform& platform, Session& session, ScrollBar& bar)
-        : ChildWindow(platform, session, bar, L"SCROLLBAR", SBS_HORZ), bar_(bar)
+    ScrollBarWindow(Win32Platform& platform, ScrollBar& bar)
+        : ChildWindow(platform, bar, L"SCROLLBAR", SBS_HORZ), bar_(bar)
     {
     }
 
@@ -276,15 +298,14 @@ public:
         return 0;
     }
 
-    bool wheel(int delta) override
-    {
-        session_.wheel(bar_, delta);
-        return true;
-    }
-
 private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        // The Session's key table, in place of the class's own.
+        if (message == WM_KEYDOWN) {
+            session_.keyPressed(bar_, keyOf(wParam, lParam), commandHeld());
+            return 0;
+        }
         if (message != WM_PAINT) {
             const LRESULT result = ChildWindow::handle(message, wParam, lParam);
             // The class draws some states at once, outside WM_PAINT (the
@@ -318,8 +339,8 @@ private:
 
 class ButtonWindow final : public ChildWindow {
 public:
-    ButtonWindow(Win32Platform& platform, Session& session, Button& button)
-        : ChildWindow(platform, session, button, L"BUTTON", BS_OWNERDRAW), button_(button)
+    ButtonWindow(Win32Platform& platform, Button& button)
+        : ChildWindow(platform, button, L"BUTTON", BS_OWNERDRAW), button_(button)
     {
     }
 
@@ -342,11 +363,8 @@ public:
 private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        // Enter clicks the focused button as Space does.
-        if (message == WM_KEYDOWN && wParam == VK_RETURN) {
-            session_.click(button_);
+        if (message == WM_KEYDOWN && session_.keyPressed(button_, keyOf(wParam, lParam), commandHeld()))
             return 0;
-        }
         return ChildWindow::handle(message, wParam, lParam);
     }
 
@@ -361,10 +379,8 @@ private:
         RECT text = item.rcItem;
         if (pressed)
             OffsetRect(&text, 1, 1);
-        // The caption keeps clear of the edges and the focus rectangle.
-        constexpr int faceMargin = 5;
-        const int faceWidth = item.rcItem.right - item.rcItem.left - 2 * faceMargin;
-        const TextStyle style = button_.captionStyle(platform_, platform_.twipsPerControlUnit(), faceWidth);
+        const TextStyle style =
+            button_.captionStyle(platform_, platform_.twipsPerControlUnit(), item.rcItem.right - item.rcItem.left);
         HGDIOBJ oldFont = SelectObject(item.hDC, platform_.font(style));
         SetBkMode(item.hDC, TRANSPARENT);
         SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
@@ -375,7 +391,7 @@ private:
         if (item.itemState & ODS_FOCUS) {
             // Inside the face, which keeps its colour around it.
             RECT focus = item.rcItem;
-            InflateRect(&focus, -4, -4);
+            InflateRect(&focus, -Button::focusRectangleInset, -Button::focusRectangleInset);
             DrawFocusRect(item.hDC, &focus);
         }
     }
@@ -383,9 +399,10 @@ private:
     Button& button_;
 };
 
-void Win32Platform::createWindow(const Form& form)
+void Win32Platform::createWindow(const Form& form, Session& session)
 {
     form_ = &form;
+    session_ = &session;
     WNDCLASSEXW windowClassInfo{};
     windowClassInfo.cbSize = sizeof windowClassInfo;
     windowClassInfo.lpfnWndProc = windowProcedure;
@@ -395,11 +412,11 @@ void Win32Platform::createWindow(const Form& form)
         static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                       GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClassInfo.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClassInfo.lpszClassName = windowClass;
+    windowClassInfo.lpszClassName = windowClass_.c_str();
     RegisterClassExW(&windowClassInfo);
 
     // Created hidden; sized once its dpi is known.
-    window_ = CreateWindowExW(0, windowClass, wide(form.caption()).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    window_ = CreateWindowExW(0, windowClass_.c_str(), wide(form.caption()).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                               instance_, this);
     if (!window_)
@@ -455,14 +472,14 @@ void Win32Platform::drawText(const BitmapView& view, const PixelRect& clip, int 
             *pixel |= 0xFF000000u;
 }
 
-std::unique_ptr<NativeControl> Win32Platform::createScrollBar(ScrollBar& control, Session& session)
+std::unique_ptr<NativeControl> Win32Platform::createScrollBar(ScrollBar& control)
 {
-    return std::make_unique<ScrollBarWindow>(*this, session, control);
+    return std::make_unique<ScrollBarWindow>(*this, control);
 }
 
-std::unique_ptr<NativeControl> Win32Platform::createButton(Button& control, Session& session)
+std::unique_ptr<NativeControl> Win32Platform::createButton(Button& control)
 {
-    return std::make_unique<ButtonWindow>(*this, session, control);
+    return std::make_unique<ButtonWindow>(*this, control);
 }
 
 void Win32Platform::paint()
@@ -473,7 +490,7 @@ void Win32Platform::paint()
                           paintInfo.rcPaint.bottom};
     const PixelRect area = asked.intersected(view_.rect);
     if (!area.empty()) {
-        session_.paint(view_, area);
+        session_->paint(view_, area);
         BitBlt(dc, area.left, area.top, area.width(), area.height(), memory_, area.left, area.top, SRCCOPY);
     }
     ExcludeClipRect(dc, view_.rect.left, view_.rect.top, view_.rect.right, view_.rect.bottom);
@@ -483,20 +500,20 @@ void Win32Platform::paint()
     EndPaint(window_, &paintInfo);
 }
 
-// Tab and Shift+Tab move the focus in the form's tab order; the mouse wheel
-// goes to the slider under the pointer, or else to the focused one.
+// Tab and Shift+Tab move the focus in the form's tab order; a turn of the
+// mouse wheel goes to the Session with the control under the pointer, which
+// the window system would not tell (it sends the turn to the focus).
 bool Win32Platform::handledBeforeDispatch(const MSG& message)
 {
     if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
-        session_.tab(GetKeyState(VK_SHIFT) < 0);
+        session_->tab(GetKeyState(VK_SHIFT) < 0);
         return true;
     }
     if (message.message == WM_MOUSEWHEEL) {
-        const int delta = GET_WHEEL_DELTA_WPARAM(message.wParam);
         const POINT pointer{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
-        for (ChildWindow* child : {ChildWindow::of(WindowFromPoint(pointer)), ChildWindow::of(GetFocus())})
-            if (child && child->wheel(delta))
-                return true;
+        const ChildWindow* under = ChildWindow::of(WindowFromPoint(pointer));
+        session_->wheel(under ? &under->control() : nullptr, GET_WHEEL_DELTA_WPARAM(message.wParam));
+        return true;
     }
     return false;
 }
@@ -521,23 +538,19 @@ LRESULT Win32Platform::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: paint(); return 0;
     case WM_ACTIVATE:
         // Back to the control that had the focus, rather than to the window.
-        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && session_.focusedControl()) {
-            session_.windowActivated();
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && session_->focusedControl()) {
+            session_->windowActivated();
             return 0;
         }
         break;
-    case WM_SETFOCUS: session_.windowActivated(); return 0;
+    case WM_SETFOCUS: session_->windowActivated(); return 0;
     case WM_DPICHANGED: {
         dpi_ = HIWORD(wParam);
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
         SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        session_.deliver([this] {
-            createPixels();
-            for (WindowedControl* control : form_->windowedControls())
-                control->native()->sync();
-        });
-        InvalidateRect(window_, nullptr, FALSE);
+        if (session_->deliver([this] { createPixels(); }))
+            session_->densityChanged();
         return 0;
     }
     case WM_HSCROLL:
@@ -557,12 +570,13 @@ LRESULT Win32Platform::handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
-int run(const FormFactory& makeForm)
+int run(const ProgramIdentity& identity, const FormFactory& makeForm)
 {
-    SetThreadUILanguage(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN));
-    Win32Platform platform(GetModuleHandleW(nullptr));
-    const auto form = makeForm(platform.session());
-    if (!platform.session().start(*form))
+    SetThreadUILanguage(LANGIDFROMLCID(LocaleNameToLCID(wide(identity.locale).c_str(), 0)));
+    Win32Platform platform(GetModuleHandleW(nullptr), identity.name);
+    Session session(platform);
+    const auto form = makeForm(session);
+    if (!session.start(*form))
         return 1;
     return platform.runLoop();
 }

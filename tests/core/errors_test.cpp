@@ -16,7 +16,7 @@ TEST(RuntimeErrors, HaveNumbersAndJapaneseDescriptions)
         forms::ErrorKind::FloatDivisionByZero, forms::ErrorKind::FloatOverflow,
         forms::ErrorKind::SubscriptOutOfRange, forms::ErrorKind::MissingElement,
         forms::ErrorKind::ElementExists,     forms::ErrorKind::InvalidPropertyValue,
-        forms::ErrorKind::OutOfMemory,
+        forms::ErrorKind::OutOfMemory,       forms::ErrorKind::Internal,
     };
     std::set<int> numbers;
     for (auto kind : kinds) {

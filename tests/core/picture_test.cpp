@@ -15,7 +15,7 @@ void expectMix(const StartedForm& started, int red, int green, int blue)
 void paintInto(forms::Bitmap& bitmap, StartedForm& started)
 {
     forms::Painter painter(bitmap.view(), bitmap.rect());
-    started.form.paint(painter, started.platform, 15);
+    started.form.paint(painter, started.platform, started.platform, 15);
 }
 
 // Every pixel of the form painted afresh, for comparison with what the

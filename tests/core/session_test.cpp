@@ -57,11 +57,11 @@ TEST(Session, AWheelNotchIsOneLineStepAndPartsOfANotchAddUp)
     auto& red = started.form.hscrColor(1);
     CaptionLog log;
     started.form.addObserver(&log);
-    started.session.wheel(red, 2 * 120); // away from the user: two steps down in value
+    started.session.wheel(&red, 2 * 120); // away from the user: two steps down in value
     EXPECT_EQ(red.value(), 253);
     EXPECT_EQ(log.channels, (std::vector<int>{1, 1}));
-    started.session.wheel(red, -60);
-    started.session.wheel(red, -60);
+    started.session.wheel(&red, -60);
+    started.session.wheel(&red, -60);
     EXPECT_EQ(red.value(), 254);
 }
 

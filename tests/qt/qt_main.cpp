@@ -9,6 +9,7 @@
 
 #include <QApplication>
 
+#include "app/wiring.h"
 #include "forms/qt/qt_platform.h"
 
 int main(int argc, char** argv)
@@ -24,6 +25,6 @@ int main(int argc, char** argv)
     }
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
-    forms::qt::configureApplication();
+    forms::qt::configureApplication(app::identity());
     return RUN_ALL_TESTS();
 }

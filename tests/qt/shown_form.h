@@ -24,7 +24,6 @@ class ShownForm : public testing::Test {
 protected:
     void start()
     {
-        platform.attach(session);
         app::wire(form, session);
         started = session.start(form);
         if (started) {

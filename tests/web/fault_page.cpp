@@ -12,7 +12,7 @@ EM_JS(int, faultAsked, (), { return ["", "?load", "?change"].indexOf(location.se
 
 int main()
 {
-    return forms::run([](forms::Session& session) {
+    return forms::run(app::identity(), [](forms::Session& session) {
         auto form = std::make_unique<window::Form1>();
         app::wire(*form, session);
         window::Form1& built = *form;

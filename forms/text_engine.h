@@ -1,0 +1,51 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "forms/colour.h"
+#include "forms/painter.h"
+
+// What the controls ask of a text engine: the width of a line of text, and
+// the line drawn into pixels. The platform provides it; the controls know no
+// more of the platform than this.
+namespace forms {
+
+// A font as the text engine draws it: a face and style at a height in whole
+// device pixels.
+struct TextStyle {
+    std::string face;
+    int charset = 0;
+    int pixelHeight = 0;
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeout = false;
+    bool operator==(const TextStyle&) const = default;
+};
+
+// The Japanese proportional gothics that stand in, first one first, for a
+// face the machine does not have. A text engine uses the face asked for when
+// it has it, else the first of these it has, else its own sans-serif.
+std::span<const char* const> substituteFaces();
+
+class TextEngine {
+public:
+    virtual ~TextEngine() = default;
+
+    // The width in device pixels of one line of text.
+    virtual int measureText(const std::string& text, const TextStyle& style) = 0;
+
+    // The width of the widest of many lines, as measureText gives it; an
+    // engine may skip measuring lines that cannot be the widest.
+    virtual int widestText(const std::vector<std::string>& texts, const TextStyle& style);
+
+    // Draws one line of text with its top-left corner at (x, y) in device
+    // pixels, in colour (an ordinary colour, never a system colour), over the
+    // view's pixels; nothing outside clip changes.
+    virtual void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
+                          const TextStyle& style, Colour colour) = 0;
+};
+
+} // namespace forms
