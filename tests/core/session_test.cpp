@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <new>
+#include <stdexcept>
 
 #include "core/started_form.h"
 #include "fixtures/caption_log.h"
@@ -104,21 +106,147 @@ TEST(Session, ALostPressIsToldToEveryNativeControl)
     StartedForm started;
     started.session.cancelPress();
     for (const forms::WindowedControl* control : started.form.windowedControls())
-        EXPECT_EQ(static_cast<const forms::NullPlatform::NullControl*>(control->native())->cancels, 1)
+        EXPECT_EQ(started.platform.native(*control).cancels, 1)
             << control->name();
 }
 
-TEST(Session, AFailedAllocationInAHandlerIsReportedAsARuntimeError)
+struct Failure {
+    const char* name;
+    std::function<void()> fail;
+    forms::ErrorKind reported;
+};
+
+void PrintTo(const Failure& row, std::ostream* out) { *out << row.name; }
+
+class HandlerFailures : public testing::TestWithParam<Failure> {};
+
+// Whatever leaves a handler reaches the error report, which ends the program.
+TEST_P(HandlerFailures, ReachTheErrorReport)
 {
     StartedForm started;
-    started.form.hscrColor(1).onChange = [](const std::int16_t&) { throw std::bad_alloc(); };
+    started.form.hscrColor(1).onChange = [fail = GetParam().fail](const std::int16_t&) { fail(); };
     started.commit(started.form.hscrColor(1), 3);
     EXPECT_TRUE(started.session.ended());
     EXPECT_EQ(started.platform.exits(), std::vector<int>{1});
     ASSERT_EQ(started.platform.reports().size(), 1u);
-    EXPECT_NE(started.platform.reports()[0].find(
-                  std::to_string(forms::RuntimeError(forms::ErrorKind::OutOfMemory).number())),
-              std::string::npos);
+    EXPECT_NE(started.platform.reports()[0].find(std::to_string(forms::RuntimeError(GetParam().reported).number())),
+              std::string::npos)
+        << started.platform.reports()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HandlerFailures,
+    testing::Values(Failure{"failed_allocation", [] { throw std::bad_alloc(); }, forms::ErrorKind::OutOfMemory},
+                    Failure{"index_out_of_range", [] { (void)std::vector<int>{}.at(1); },
+                            forms::ErrorKind::SubscriptOutOfRange},
+                    Failure{"logic_error", [] { throw std::logic_error("x"); }, forms::ErrorKind::Internal},
+                    Failure{"not_an_exception", [] { throw 1; }, forms::ErrorKind::Internal}),
+    [](const auto& instance) { return instance.param.name; });
+
+struct KeyPress {
+    const char* name;
+    bool onButton;
+    forms::Key key;
+    bool withCommand;
+    bool taken;
+    std::int16_t blueAfter; // from 100
+    bool clicked;
+};
+
+void PrintTo(const KeyPress& row, std::ostream* out) { *out << row.name; }
+
+class Keys : public testing::TestWithParam<KeyPress> {};
+
+// The one key table: what a key does on the focused blue slider or quit
+// button, and whether the platform must keep its own handling away from it.
+TEST_P(Keys, OnTheFocusedControl)
+{
+    const auto& row = GetParam();
+    StartedForm started;
+    auto& blue = started.form.hscrColor(3);
+    started.commit(blue, 100);
+    int clicks = 0;
+    started.form.Command1.onClick = [&clicks] { ++clicks; };
+    forms::WindowedControl& control =
+        row.onButton ? static_cast<forms::WindowedControl&>(started.form.Command1) : blue;
+    started.session.focusMoved(control);
+    EXPECT_EQ(started.session.keyPressed(control, row.key, row.withCommand), row.taken);
+    EXPECT_EQ(blue.value(), row.blueAfter);
+    EXPECT_EQ(clicks, row.clicked ? 1 : 0);
+    EXPECT_EQ(started.session.focusedControl(), &control) << "no key moves the focus";
+}
+
+using forms::Key;
+INSTANTIATE_TEST_SUITE_P(
+    Table, Keys,
+    testing::Values(KeyPress{"left_lowers", false, Key::Left, false, true, 99, false},
+                    KeyPress{"up_lowers", false, Key::Up, false, true, 99, false},
+                    KeyPress{"right_raises", false, Key::Right, false, true, 101, false},
+                    KeyPress{"down_raises", false, Key::Down, false, true, 101, false},
+                    KeyPress{"page_up", false, Key::PageUp, false, true, 90, false},
+                    KeyPress{"page_down", false, Key::PageDown, false, true, 110, false},
+                    KeyPress{"home", false, Key::Home, false, true, 0, false},
+                    KeyPress{"end", false, Key::End, false, true, 255, false},
+                    KeyPress{"return_on_a_slider", false, Key::Return, false, false, 100, false},
+                    KeyPress{"ctrl_left_is_a_shortcut", false, Key::Left, true, false, 100, false},
+                    KeyPress{"return_clicks", true, Key::Return, false, true, 100, true},
+                    KeyPress{"enter_clicks", true, Key::Enter, false, true, 100, true},
+                    KeyPress{"space_clicks", true, Key::Space, false, true, 100, true},
+                    KeyPress{"left_on_the_button_stays", true, Key::Left, false, true, 100, false},
+                    KeyPress{"down_on_the_button_stays", true, Key::Down, false, true, 100, false},
+                    KeyPress{"home_on_the_button", true, Key::Home, false, false, 100, false},
+                    KeyPress{"other_key", true, Key::Other, false, false, 100, false}),
+    [](const auto& instance) { return instance.param.name; });
+
+TEST(Session, EscapeCancelsThePress)
+{
+    StartedForm started;
+    EXPECT_TRUE(started.session.keyPressed(started.form.hscrColor(1), forms::Key::Escape));
+    EXPECT_EQ(started.platform.native(started.form.hscrColor(2)).cancels, 1);
+}
+
+TEST(Session, AWheelTurnGoesOnlyToTheScrollBarUnderThePointer)
+{
+    StartedForm started;
+    auto& red = started.form.hscrColor(1);
+    started.session.focusMoved(red);
+    started.session.wheel(nullptr, 120); // over a disc
+    started.session.wheel(&started.form.Command1, 120);
+    EXPECT_EQ(red.value(), 255) << "the focused slider does not take a turn elsewhere";
+    started.session.wheel(&red, 60);
+    started.session.wheel(nullptr, 0);
+    started.session.wheel(&red, 60);
+    EXPECT_EQ(red.value(), 255) << "half a notch over the slider, then elsewhere, then half again: no notch";
+    started.session.wheel(&started.form.hscrColor(2), 120);
+    EXPECT_EQ(started.form.hscrColor(2).value(), 254);
+}
+
+TEST(Session, ADensityChangeSyncsEveryNativeControlAndRepaintsTheWholeWindow)
+{
+    StartedForm started;
+    std::vector<int> syncsBefore;
+    for (const forms::WindowedControl* control : started.form.windowedControls())
+        syncsBefore.push_back(started.platform.native(*control).syncs);
+    started.platform.changeDensity(7.5);
+    for (std::size_t i = 0; i < syncsBefore.size(); ++i)
+        EXPECT_EQ(started.platform.native(*started.form.windowedControls()[i]).syncs, syncsBefore[i] + 1);
+    const auto painted = started.present();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0], started.platform.bitmap().rect());
+    EXPECT_EQ(started.platform.bitmap().width(), 1036) << "7770 twips at 7.5 twips a pixel";
+    EXPECT_EQ(started.platform.bitmap().colourAt(200, 440), forms::rgb(255, 0, 0)) << "the red disc painted again, at the new density";
+}
+
+TEST(Session, ACaptionOrColourIsAnnouncedAndNothingElse)
+{
+    StartedForm started;
+    const auto announcedBefore = started.platform.announced().size();
+    started.commit(started.form.hscrColor(2), 7);
+    const std::vector<const forms::Control*> fromBefore(started.platform.announced().begin() +
+                                                            static_cast<std::ptrdiff_t>(announcedBefore),
+                                                        started.platform.announced().end());
+    EXPECT_EQ(fromBefore, (std::vector<const forms::Control*>{&started.form.shpBox(2), &started.form.lblColor(2)}))
+        << "the disc's colour, then the label's caption; not the slider's value";
 }
 
 TEST(Session, OverlappingChangedAreasArePaintedOnceAsTheirUnion)
@@ -184,6 +312,12 @@ TEST(Controls, ALabelsFontShrinksUntilEveryCaptionItWillShowFits)
     started.present();
     EXPECT_EQ(lastRedCaption().pixelHeight, 14);
     EXPECT_EQ(lastRedCaption().text, "赤(Red)= 255[FF]");
+
+    // New texts to fit: the font is fitted to them, not kept.
+    started.form.lblColor(1).setFitTexts({std::string(40, 'x')});
+    started.session.deliver([] {});
+    started.present();
+    EXPECT_EQ(lastRedCaption().pixelHeight, 5) << "40 bytes fit 23 pixels at 5 pixels high";
 }
 
 } // namespace

@@ -232,6 +232,20 @@ TEST_F(ShownForm, AWheelNotchIsOneStepAndOneChange)
     turn(-120);
     EXPECT_EQ(form.hscrColor(1).value(), 254);
     EXPECT_EQ(red->value(), 254);
+
+    // Over a disc or the quit button a turn does nothing, though the red
+    // slider has the focus.
+    ASSERT_EQ(QApplication::focusWidget(), red);
+    const QPoint disc(1500 / 15, 3300 / 15);
+    QWheelEvent overDisc(disc, window()->mapToGlobal(disc), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window(), &overDisc);
+    const QPoint face = quitButton()->rect().center();
+    QWheelEvent overButton(face, quitButton()->mapToGlobal(face), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+    QApplication::sendEvent(quitButton(), &overButton);
+    EXPECT_EQ(form.hscrColor(1).value(), 254);
+    EXPECT_EQ(exits, std::vector<int>{});
 }
 
 TEST_F(ShownForm, TheSlidersMenuSpeaksJapanese)
@@ -325,6 +339,21 @@ INSTANTIATE_TEST_SUITE_P(Keys, QuitKeys, testing::Values(Qt::Key_Space, Qt::Key_
                          [](const auto& instance) {
                              return instance.param == Qt::Key_Space ? "space" : instance.param == Qt::Key_Return ? "return" : "enter";
                          });
+
+// The push button's own arrow-key focus moves are not the program's: the
+// focus stays on the quit button, and no colour changes.
+TEST_F(ShownForm, ArrowKeysOnTheFocusedQuitButtonLeaveTheFocusThere)
+{
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), quitButton());
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(QApplication::focusWidget(), quitButton()) << QKeySequence(key).toString().toStdString();
+    }
+    EXPECT_TRUE(updates.channels.empty());
+    EXPECT_EQ(exits, std::vector<int>{});
+}
 
 TEST_F(ShownForm, AFailedChangeIsReportedAndEndsTheProgram)
 {

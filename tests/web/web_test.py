@@ -621,6 +621,12 @@ class Mouse(Session):
         b.wait(lambda: b.value(GREEN) == 254)
         b.wheel(slider(GREEN), 1)
         b.wait(lambda: b.value(GREEN) == 255)
+        # Over a disc a turn does nothing, though the red slider has the focus;
+        # the turn over green after it shows it was handled.
+        ActionChains(b.driver).scroll_from_origin(ScrollOrigin.from_viewport(100, 220), 0, -120).perform()
+        ActionChains(b.driver).scroll_from_origin(ScrollOrigin.from_element(slider), 0, -120).perform()
+        b.wait(lambda: b.value(GREEN) == 254)
+        self.assertEqual(b.value(RED), 255)
 
     def test_quit_button_clicked(self):
         b = self.browser
@@ -664,6 +670,9 @@ class Keyboard(Session):
                 b.open()
                 b.back_tab()
                 self.assertEqual(b.focused(), "終 了")
+                b.keys(Keys.LEFT, Keys.UP, Keys.RIGHT, Keys.DOWN)
+                self.assertEqual(b.focused(), "終 了", "arrows leave the focus on the button")
+                self.assertEqual([b.value(name) for name in (RED, GREEN, BLUE)], [255, 255, 255])
                 b.keys(key)
                 b.wait(b.page_is_empty)
                 self.assertEqual(b.ended(), 0)

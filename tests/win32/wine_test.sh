@@ -160,9 +160,9 @@ ok "Space on the focused quit button ends the program"
 
 start_copy 96
 wait_until "the picture after start-up" shown "$window" picture_is FF FF FF
-xdotool key Tab Tab Tab Return
+xdotool key Tab Tab Tab Left Up Right Down Return
 wait_for_exit "$pid"
-ok "Enter on the focused quit button ends the program"
+ok "arrows leave the focus on the quit button, and Enter on it ends the program"
 
 # A copy whose window has the X input focus, as a window manager gives it,
 # so that another window can take it.
@@ -171,15 +171,15 @@ xdotool windowfocus "$window"
 wait_until "the focus rectangle of the first slider" shown "$window" focus_on red
 
 # The wheel steps the slider under the pointer a line per notch, down for a
-# turn away from the user; over anything else it steps the focused slider.
+# turn away from the user; over anything else it does nothing, though the red
+# slider has the focus.
 xdotool mousemove --window "$window" "${background[@]}" click --repeat 2 4
-wait_until "two notches away over the background" shown "$window" picture_is FD FF FF
 xdotool mousemove --window "$window" 290 91 click 4
-wait_until "a notch away over the green slider" shown "$window" picture_is FD FE FF
+wait_until "a notch away over the green slider" shown "$window" picture_is FF FE FF
 xdotool click 5
-wait_until "a notch back over the green slider" shown "$window" picture_is FD FF FF
+wait_until "a notch back over the green slider" shown "$window" picture_is FF FF FF
 focus_on red || fail "the wheel moved the focus: $mismatch"
-ok "the wheel steps the slider under the pointer, or else the focused one"
+ok "the wheel steps the slider under the pointer and nothing else"
 
 # The root window takes the input focus; a click on the background, with the
 # input focus given back, activates the window again.
