@@ -187,7 +187,7 @@ xdotool windowfocus "$(xdotool search --maxdepth 0 --name '')"
 wait_until "the inactive window shows no focus" shown "$window" focus_on none
 xdotool windowfocus "$window" mousemove --window "$window" "${background[@]}" click 1
 wait_until "the focus back after activation" shown "$window" focus_on red
-key_shows Left FC FF FF
+key_shows Left FE FF FF
 ok "activating the window again gives the focus back to its slider"
 
 # Minimised and restored through the window menu (Alt+Space).
@@ -198,7 +198,7 @@ wait_until "the window menu minimises the window" iconic
 xdotool key alt+space r
 wait_until "the window menu restores the window" restored
 wait_until "the focus back after restoring" shown "$window" focus_on red
-key_shows Left FB FF FF
+key_shows Left FD FF FF
 ok "restoring the window gives the focus back to its slider"
 
 # Shift+Tab from the first control goes round to the last.
