@@ -6,7 +6,6 @@
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -226,17 +225,6 @@ void FormWindow::hideEvent(QHideEvent* event)
 {
     session_.cancelPress();
     QWidget::hideEvent(event);
-}
-
-void FormWindow::keyPressEvent(QKeyEvent* event)
-{
-    // Escape on a control comes here, as no control takes it.
-    if (event->key() == Qt::Key_Escape) {
-        session_.cancelPress();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 bool FormWindow::focusNextPrevChild(bool next)

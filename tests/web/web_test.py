@@ -371,7 +371,9 @@ class Browser:
 
     def wheel(self, selector, notches):
         """The wheel turned over the element, towards the user for positive notches."""
-        x, y = self.centre(selector)
+        self.wheel_at(*self.centre(selector), notches)
+
+    def wheel_at(self, x, y, notches):
         self.engine.perform([{"type": "wheel", "id": "wheel", "actions": [
             {"type": "scroll", "x": int(x), "y": int(y), "deltaX": 0, "deltaY": notches * self.engine.NOTCH,
              "duration": 0,
@@ -622,11 +624,11 @@ class Mouse(Session):
         b.wheel(slider(GREEN), 1)
         b.wait(lambda: b.value(GREEN) == 255)
         # Over a disc a turn does nothing, though the red slider has the focus;
-        # the turn over green after it shows it was handled.
-        ActionChains(b.driver).scroll_from_origin(ScrollOrigin.from_viewport(100, 220), 0, -120).perform()
-        ActionChains(b.driver).scroll_from_origin(ScrollOrigin.from_element(slider), 0, -120).perform()
-        b.wait(lambda: b.value(GREEN) == 254)
-        self.assertEqual(b.value(RED), 255)
+        # a key after it shows it was handled.
+        b.wheel_at(1500 / 15, 3300 / 15, -1)
+        b.keys(Keys.LEFT)
+        b.wait(lambda: b.value(RED) == 254)
+        self.assertEqual([b.value(name) for name in (RED, GREEN, BLUE)], [254, 255, 255])
 
     def test_quit_button_clicked(self):
         b = self.browser
