@@ -43,7 +43,7 @@ struct Picture {
         platform.present(session);
     }
     QtTextPlatform platform;
-    forms::Session session{platform};
+    forms::Session session{platform, app::identity().name};
     window::Form1 form;
 };
 

@@ -51,12 +51,6 @@ const std::string& RuntimeError::description() const { return info(kind_).descri
 
 void raise(ErrorKind kind) { throw RuntimeError(kind); }
 
-const std::string& errorReportTitle()
-{
-    static const std::string title = "horote2";
-    return title;
-}
-
 std::string errorReportText(const RuntimeError& error)
 {
     return "実行時にエラーが発生しました。\n\nエラー番号: " + std::to_string(error.number()) + "\n" +

@@ -38,8 +38,7 @@ private:
 
 [[noreturn]] void raise(ErrorKind kind);
 
-// The title and the text of the error report that every platform shows.
-const std::string& errorReportTitle();
+// The text of the error report that every platform shows.
 std::string errorReportText(const RuntimeError& error);
 
 // The 16-bit result of an integer computation; outside -32768..32767 raises

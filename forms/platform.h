@@ -18,9 +18,10 @@
 //
 // A new platform, step by step:
 //  1. Start: run(identity, makeForm) starts the window system with the
-//     program's identity, makes the platform, a Session on it and the form
-//     (makeForm(session)), calls session.start(form) and runs the event
-//     loop; a false start returns 1. Every platform's run() is these lines.
+//     program's identity, makes the platform, a Session on it (with the
+//     program's name) and the form (makeForm(session)), calls
+//     session.start(form) and runs the event loop; a false start returns 1.
+//     Every platform's run() is these lines.
 //  2. Pixels out: createWindow makes the window hidden, of the form's client
 //     size, and keeps the Session to report to; showWindow shows it.
 //     invalidate asks for an area to be painted again: the platform later
@@ -92,7 +93,7 @@ public:
 
 // What the program says of itself to the window system.
 struct ProgramIdentity {
-    std::string name;      // the application's name, as the window system lists it
+    std::string name;      // the application's name, as the window system lists it and the error report is titled
     std::string desktopId; // the desktop entry that describes it, without ".desktop"
     std::string locale;    // the locale of the window system's own texts, as "ja-JP"
 };

@@ -29,7 +29,10 @@ bool isArrow(Key key) { return key == Key::Left || key == Key::Right || key == K
 
 } // namespace
 
-Session::Session(Platform& platform) : platform_(platform) {}
+Session::Session(Platform& platform, std::string programName)
+    : platform_(platform), programName_(std::move(programName))
+{
+}
 
 bool Session::start(Form& form)
 {
@@ -186,7 +189,7 @@ void Session::endProgram()
 void Session::report(const RuntimeError& error)
 {
     ended_ = true;
-    platform_.showErrorReport(errorReportTitle(), errorReportText(error));
+    platform_.showErrorReport(programName_, errorReportText(error));
     platform_.endProcess(1);
 }
 

@@ -20,7 +20,8 @@ enum class Key { Left, Right, Up, Down, PageUp, PageDown, Home, End, Return, Ent
 
 class Session : private FormObserver {
 public:
-    explicit Session(Platform& platform);
+    // programName titles the error report.
+    Session(Platform& platform, std::string programName);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -109,6 +110,7 @@ private:
     void report(const RuntimeError& error);
 
     Platform& platform_;
+    std::string programName_;
     Form* form_ = nullptr;
     bool ended_ = false;
     bool shown_ = false;

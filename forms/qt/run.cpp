@@ -143,7 +143,7 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
     qt::configureApplication(identity);
 
     qt::QtPlatform platform;
-    Session session(platform);
+    Session session(platform, identity.name);
     const auto form = makeForm(session);
     if (!session.start(*form))
         return 1;

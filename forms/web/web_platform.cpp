@@ -372,7 +372,7 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
     // main() returns while the page stays open, and the runtime with it: the
     // program's objects live as long as the page.
     static WebPlatform platform(identity.locale);
-    static Session session(platform);
+    static Session session(platform, identity.name);
     page = &platform;
     static const std::unique_ptr<Form> form = makeForm(session);
     return session.start(*form) ? 0 : 1;

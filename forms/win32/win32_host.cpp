@@ -574,7 +574,7 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
 {
     SetThreadUILanguage(LANGIDFROMLCID(LocaleNameToLCID(wide(identity.locale).c_str(), 0)));
     Win32Platform platform(GetModuleHandleW(nullptr), identity.name);
-    Session session(platform);
+    Session session(platform, identity.name);
     const auto form = makeForm(session);
     if (!session.start(*form))
         return 1;

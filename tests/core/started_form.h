@@ -39,6 +39,6 @@ struct StartedForm {
     }
 
     forms::NullPlatform platform;
-    forms::Session session{platform};
+    forms::Session session{platform, app::identity().name};
     window::Form1 form;
 };

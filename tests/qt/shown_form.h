@@ -81,7 +81,7 @@ protected:
 
     std::vector<int> exits;
     forms::qt::QtPlatform platform{[this](int status) { exits.push_back(status); }};
-    forms::Session session{platform};
+    forms::Session session{platform, app::identity().name};
     window::Form1 form;
     CaptionLog updates;
     bool started = false;
