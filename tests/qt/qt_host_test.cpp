@@ -19,6 +19,7 @@
 
 #include "channels/channel.h"
 #include "channels/channel_update.h"
+#include "forms/qt/accessibility.h"
 #include "qt/shown_form.h"
 
 namespace {
@@ -371,6 +372,30 @@ TEST_F(ShownForm, AFailedChangeIsReportedAndEndsTheProgram)
     EXPECT_TRUE(reported.contains(QStringLiteral("301"))) << reported.toStdString();
     EXPECT_TRUE(reported.contains(QString::fromStdString(forms::RuntimeError(forms::ErrorKind::MissingElement).description())));
     EXPECT_EQ(form.intColor(1), 255);
+}
+
+// A hidden shape with a name is in no reading order: assistive technology
+// sees exactly the painted controls the form's reading order names.
+class HiddenNamedShape : public ShownForm {
+protected:
+    void SetUp() override
+    {
+        form.shpBack(0).setAccessibleName("hidden");
+        start();
+    }
+};
+
+TEST_F(HiddenNamedShape, AssistiveTechnologySeesThePaintedControlsOfTheReadingOrder)
+{
+    std::vector<const forms::Control*> seen;
+    for (const QAccessible::Id id : window()->accessibleItems())
+        seen.push_back(&static_cast<forms::qt::PaintedItemInterface*>(QAccessible::accessibleInterface(id))->control());
+    std::vector<const forms::Control*> painted;
+    for (const forms::Control* control : form.readingOrder())
+        if (dynamic_cast<const forms::PaintedControl*>(control))
+            painted.push_back(control);
+    EXPECT_EQ(seen, painted);
+    EXPECT_EQ(window()->accessibleItem(form.shpBack(0)), nullptr);
 }
 
 class FailingLoad : public ShownForm {
