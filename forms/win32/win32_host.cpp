@@ -163,7 +163,7 @@ public:
                   const TextStyle& style, Colour colour) override;
     std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) override;
     std::unique_ptr<NativeControl> createButton(Button& control) override;
-    void announce(const Control&, Property) override {}
+    void announce(const Control& control, Property property) override;
     void showErrorReport(const std::string& title, const std::string& text) override
     {
         MessageBoxW(IsWindowVisible(window_) ? window_ : nullptr, wide(text).c_str(), wide(title).c_str(),
@@ -283,9 +283,20 @@ public:
         SCROLLINFO info{
             sizeof info, SIF_RANGE | SIF_POS | SIF_PAGE, bar_.min(), bar_.max(), 0, bar_.value(), 0};
         SetScrollInfo(handle_, SB_CTL, &info, FALSE);
+        showName();
         // Redrawn through WM_PAINT, where the focus rectangle is drawn too.
         InvalidateRect(handle_, nullptr, FALSE);
     }
+
+    // The bar is named by its label's caption, as a sighted student reads
+    // it: its window text, which the system's accessible object for the
+    // control gives as its name (and announces when it changes).
+    void showName() const
+    {
+        const Label* label = bar_.label();
+        SetWindowTextW(handle_, wide(label ? label->caption() : bar_.accessibleName()).c_str());
+    }
+    const ScrollBar& bar() const { return bar_; }
 
     LRESULT notified(UINT message, WPARAM wParam, LPARAM) override
     {
@@ -480,6 +491,16 @@ std::unique_ptr<NativeControl> Win32Platform::createScrollBar(ScrollBar& control
 std::unique_ptr<NativeControl> Win32Platform::createButton(Button& control)
 {
     return std::make_unique<ButtonWindow>(*this, control);
+}
+
+void Win32Platform::announce(const Control& control, Property property)
+{
+    if (property != Property::Caption)
+        return;
+    for (WindowedControl* windowed : form_->windowedControls())
+        if (auto* scrollBar = dynamic_cast<ScrollBarWindow*>(windowed->native()))
+            if (scrollBar->bar().label() == &control)
+                scrollBar->showName();
 }
 
 void Win32Platform::paint()

@@ -10,12 +10,7 @@ set -euo pipefail
 exe=$1
 objdump=$2
 source "$(dirname "$0")/../lib.sh"
-
-passed=0
-ok() {
-    echo "ok: $*"
-    passed=$((passed + 1))
-}
+source "$(dirname "$0")/wine.sh"
 
 imports=$("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort)
 for dll in $imports; do
@@ -26,28 +21,10 @@ for dll in $imports; do
 done
 ok "imports only system DLLs ($(echo $imports))"
 
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPREFIX=${WINEPREFIX:-$(dirname "$(realpath "$exe")")/wineprefix}
-# A Wine server left by an earlier run keeps that run's X display: wait for it to end.
-timeout 60 wineserver -w || fail "the Wine server of an earlier run does not end"
-wineboot -i >/dev/null 2>&1 || true
-
 # Pixel positions at 96 dpi: the green trough left of its thumb, the thumbs of
 # the red and the blue slider at 255, the window's background, the quit button.
 green_trough=(270 91) red_thumb=(197 91) blue_thumb=(290 495) background=(20 530) quit=(440 396)
 click() { xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)) click 1; }
-
-# Starts a copy with the screen at DPI dots per inch; sets pid and window.
-start_copy() {
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
-    wine "$exe" >/dev/null 2>&1 &
-    pid=$!
-    window=$(timeout 60 xdotool search --sync --all --onlyvisible --pid "$pid" --name 'ホロテ２（加色混合）') ||
-        fail "no window"
-    window=${window%%$'\n'*}
-    # Keys reach Wine while the pointer is over one of its windows.
-    xdotool mousemove --window "$window" "${background[@]}"
-}
 
 # Presses KEY and waits for the picture with the channel values RED GREEN BLUE.
 key_shows() {

@@ -1,0 +1,27 @@
+# shellcheck shell=bash
+# Wine for the tests that run horote2.exe; sourced after lib.sh. The tests
+# share one prefix beside the executable, and take turns with it.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=${WINEPREFIX:-$(dirname "$(realpath "$exe")")/wineprefix}
+# A Wine server left by an earlier run keeps that run's X display: wait for it to end.
+timeout 60 wineserver -w || fail "the Wine server of an earlier run does not end"
+wineboot -i >/dev/null 2>&1 || true
+
+passed=0
+ok() {
+    echo "ok: $*"
+    passed=$((passed + 1))
+}
+
+# Starts a copy with the screen at DPI dots per inch; sets pid and window.
+start_copy() {
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+    wine "$exe" >/dev/null 2>&1 &
+    pid=$!
+    window=$(timeout 60 xdotool search --sync --all --onlyvisible --pid "$pid" --name 'ホロテ２（加色混合）') ||
+        fail "no window"
+    window=${window%%$'\n'*}
+    # Keys reach Wine while the pointer is over one of its windows: over the
+    # window's background.
+    xdotool mousemove --window "$window" 20 530
+}
