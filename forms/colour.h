@@ -31,6 +31,13 @@ public:
     virtual Colour systemColour(int index) const = 0;
 };
 
+// The usual light scheme, for a platform without a scheme of its own: black
+// window text, grey for the rest.
+constexpr Colour lightSchemeColour(int index)
+{
+    return index == systemColourIndex(windowTextColour) ? rgb(0, 0, 0) : rgb(0xC0, 0xC0, 0xC0);
+}
+
 // An ordinary colour as it is; a system colour as the scheme gives it.
 inline Colour resolve(Colour colour, const SystemColours& scheme)
 {

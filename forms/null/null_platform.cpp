@@ -57,12 +57,6 @@ std::optional<float> NullPlatform::outerWidth() const
     return form_->clientWidth() + 2 * *frameWidth_;
 }
 
-Colour NullPlatform::systemColour(int index) const
-{
-    // Window text is black as in the usual scheme; the others a neutral grey.
-    return index == systemColourIndex(windowTextColour) ? rgb(0, 0, 0) : rgb(0xC0, 0xC0, 0xC0);
-}
-
 // A tenth of the pixel height per byte of the text, so that a smaller font
 // measures narrower.
 int NullPlatform::measureText(const std::string& text, const TextStyle& style)

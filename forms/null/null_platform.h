@@ -59,7 +59,7 @@ public:
     std::optional<float> outerWidth() const override;
     void showWindow() override;
     void invalidate(const PixelRect& area) override { pending_.push_back(area); }
-    Colour systemColour(int index) const override;
+    Colour systemColour(int index) const override { return lightSchemeColour(index); }
     int measureText(const std::string& text, const TextStyle& style) override;
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                   const TextStyle& style, Colour colour) override;

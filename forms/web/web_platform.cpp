@@ -134,11 +134,7 @@ public:
             paintArea(area.intersected(pixels_.rect()));
     }
 
-    Colour systemColour(int index) const override
-    {
-        // The page keeps the usual light scheme: black window text, grey faces.
-        return index == systemColourIndex(windowTextColour) ? rgb(0, 0, 0) : rgb(0xC0, 0xC0, 0xC0);
-    }
+    Colour systemColour(int index) const override { return lightSchemeColour(index); }
 
     int measureText(const std::string& text, const TextStyle& style) override
     {
