@@ -309,6 +309,11 @@ public:
         return 0;
     }
 
+    // The class ends its own tracking of a press on the release alone (Wine's
+    // goes on stepping when its capture is lost): a release far from the bar
+    // stops a held arrow or trough and puts a dragged thumb back at the value.
+    void cancelPress() override { passOn(WM_LBUTTONUP, 0, MAKELPARAM(-30000, -30000)); }
+
 private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -558,6 +563,8 @@ LRESULT Win32Platform::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: paint(); return 0;
     case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE)
+            session_->cancelPress();
         // Back to the control that had the focus, rather than to the window.
         if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && session_->focusedControl()) {
             session_->windowActivated();
@@ -565,6 +572,16 @@ LRESULT Win32Platform::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_SETFOCUS: session_->windowActivated(); return 0;
+    // Minimised, hidden or deactivated: the release of a held button may go
+    // to another window.
+    case WM_SIZE:
+        if (wParam == SIZE_MINIMIZED)
+            session_->cancelPress();
+        break;
+    case WM_SHOWWINDOW:
+        if (!wParam)
+            session_->cancelPress();
+        break;
     case WM_DPICHANGED: {
         dpi_ = HIWORD(wParam);
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);

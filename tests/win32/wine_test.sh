@@ -2,7 +2,8 @@
 # Runs horote2.exe under Wine on the current X display as a user does: the
 # picture, the captions inside their labels, the focus rectangles, the keys
 # and the Tab order, a trough click, a thumb drag, focus after another window
-# was active, after the window was deactivated and after it was minimised, the
+# was active, after the window was deactivated and after it was minimised, a
+# press let go while the window was minimised or ended by Escape, the
 # mouse wheel, Alt+F4, the quit button by keyboard and by mouse, and the
 # picture at 192 dpi; and checks that the executable imports only system DLLs.
 set -euo pipefail
@@ -183,6 +184,52 @@ xdotool key shift+Tab
 wait_until "Shift+Tab from the first slider" shown "$window" focus_on quit
 pixel_is 400 382 FF8080 || fail "the focused quit button's face: $mismatch"
 ok "Shift+Tab goes round to the quit button, whose face keeps its colour with the focus"
+
+# A press let go while the window is minimised ends there: restored, a held
+# arrow no longer steps nor shows pressed, and a dragged thumb is back at the
+# value with the picture unchanged.
+arrow=(60 91)
+xdotool key Tab
+wait_until "Tab from the quit button" shown "$window" focus_on red
+convert "$work/shot.png" -crop "16x16+$((arrow[0] - 8))+$((arrow[1] - 8))" "$work/arrow.png"
+arrow_as_before() {
+    [[ $(convert "$work/shot.png" -crop "16x16+$((arrow[0] - 8))+$((arrow[1] - 8))" +repage png:- |
+        compare -metric AE - "$work/arrow.png" null: 2>&1) == 0 ]] || { mismatch="the arrow looks pressed"; return 1; }
+}
+red_below() { [[ $(pixel 80 200) < $1 ]]; }
+xdotool mousemove --window "$window" "${arrow[@]}" mousedown 1
+wait_until "the held arrow steps" shown "$window" red_below FA0000
+xdotool key alt+space n
+wait_until "the window menu minimises the window with the arrow held" iconic
+xdotool mouseup 1 key alt+space r
+wait_until "the window menu restores the window" restored
+wait_until "the arrow let go while minimised" shown "$window" arrow_as_before
+red=$(pixel 80 200)
+shown "$window" pixel_is 80 200 "$red" || fail "the arrow let go while minimised goes on stepping: $mismatch"
+ok "an arrow let go while the window was minimised stops and shows released"
+
+xdotool mousemove --window "$window" "${arrow[@]}" mousedown 1
+wait_until "the held arrow steps again" shown "$window" red_below "$red"
+xdotool key Escape
+wait_until "the arrow after Escape" shown "$window" arrow_as_before
+red=$(pixel 80 200)
+shown "$window" pixel_is 80 200 "$red" || fail "the arrow goes on stepping after Escape: $mismatch"
+xdotool mouseup 1
+ok "Escape ends a held arrow"
+
+thumb_face_at() { pixel_is "$1" 495 FFFFFF && pixel_is $(($1 + 1)) 495 FFFFFF; }
+xdotool mousemove --window "$window" "${blue_thumb[@]}" mousedown 1
+for x in 280 260 240 220; do xdotool mousemove --window "$window" "$x" 495; done
+wait_until "the thumb follows the mouse" shown "$window" thumb_face_at 219
+xdotool key alt+space n
+wait_until "the window menu minimises the window during a drag" iconic
+xdotool mouseup 1 key alt+space r
+wait_until "the window menu restores the window" restored
+thumb_back() { ! thumb_face_at 219 && thumb_face_at "${blue_thumb[0]}"; }
+wait_until "the thumb let go while minimised goes back to the value" shown "$window" thumb_back
+picture_is "${red:0:2}" FF FF || fail "the picture after a drag let go while minimised: $mismatch"
+ok "a thumb let go while the window was minimised goes back, with no change"
+
 click "${quit[@]}"
 wait_for_exit "$pid"
 
