@@ -1,6 +1,10 @@
 #include "forms/controls.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <string_view>
 
 #include "forms/form.h"
 #include "forms/units.h"
@@ -14,11 +18,69 @@ TextStyle textStyleOf(const Font& font, double twipsPerPixel)
             font.strikeout};
 }
 
+namespace {
+
+// A bound on the width of a character wherever it stands in a line, in
+// fractional pixels. An engine rounds each width to a whole pixel; a run of
+// eight of the character narrows that to an eighth, unless the run is drawn
+// narrower than eight of it (joined into ligatures, say).
+double characterBound(const std::string& character, const TextStyle& style, TextEngine& text)
+{
+    constexpr int run = 8;
+    const int one = text.measureText(character, style);
+    std::string copies;
+    for (int i = 0; i < run; ++i)
+        copies += character;
+    const int all = text.measureText(copies, style);
+    return all + run >= run * one ? std::min(one + 1.0, (all + 1.0) / run) : one + 1.0;
+}
+
+// Whether every line is at most room pixels wide. Many lines that share few
+// characters (captions that differ in their digits, say) are not measured
+// one by one: a line is no wider than the bounds of its characters side by
+// side, give or take kerning; only a line whose bound is over the room is
+// measured whole.
+bool allFit(const std::vector<std::string>& texts, const TextStyle& style, int room, TextEngine& text)
+{
+    if (texts.size() == 1)
+        return text.measureText(texts.front(), style) <= room;
+    constexpr double kerningAllowance = 2;
+    // By UTF-8 sequence; the ASCII ones, most of them, looked up at once.
+    std::array<double, 256> asciiBounds;
+    asciiBounds.fill(-1);
+    std::map<std::string, double, std::less<>> otherBounds;
+    const auto boundOf = [&](std::string_view character) {
+        if (character.size() == 1) {
+            double& known = asciiBounds[static_cast<unsigned char>(character[0])];
+            if (known < 0)
+                known = characterBound(std::string(character), style, text);
+            return known;
+        }
+        auto found = otherBounds.find(character);
+        if (found == otherBounds.end())
+            found = otherBounds.emplace(character, characterBound(std::string(character), style, text)).first;
+        return found->second;
+    };
+    for (const std::string& line : texts) {
+        double bound = kerningAllowance;
+        for (std::size_t start = 0, end = 0; start < line.size(); start = end) {
+            for (end = start + 1; end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80;)
+                ++end;
+            bound += boundOf(std::string_view(line).substr(start, end - start));
+        }
+        if (std::ceil(bound) > room && text.measureText(line, style) > room)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TextStyle fittedTextStyle(const Font& font, double twipsPerPixel, int width, const std::vector<std::string>& texts,
                           TextEngine& text)
 {
     TextStyle style = textStyleOf(font, twipsPerPixel);
-    while (style.pixelHeight > 1 && text.widestText(texts, style) > width - 2)
+    while (style.pixelHeight > 1 && !allFit(texts, style, width - 2, text))
         --style.pixelHeight;
     return style;
 }

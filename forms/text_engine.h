@@ -2,7 +2,6 @@
 
 #include <span>
 #include <string>
-#include <vector>
 
 #include "forms/colour.h"
 #include "forms/painter.h"
@@ -36,10 +35,6 @@ public:
 
     // The width in device pixels of one line of text.
     virtual int measureText(const std::string& text, const TextStyle& style) = 0;
-
-    // The width of the widest of many lines, as measureText gives it; an
-    // engine may skip measuring lines that cannot be the widest.
-    virtual int widestText(const std::vector<std::string>& texts, const TextStyle& style);
 
     // Draws one line of text with its top-left corner at (x, y) in device
     // pixels, in colour (an ordinary colour, never a system colour), over the

@@ -10,7 +10,7 @@ set -euo pipefail
 # libraries; Xvfb and the screenshot tools open the program without a display.
 packages=(
     cmake ninja-build g++ qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic libpng-dev
-    googletest libgtest-dev libx11-dev libxcb1-dev libfontconfig-dev libglib2.0-dev pkg-config
+    googletest libgtest-dev libx11-dev libxcb1-dev libglib2.0-dev pkg-config
     xvfb xauth xdotool imagemagick
 )
 case ${1:-test} in

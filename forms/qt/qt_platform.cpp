@@ -1,5 +1,6 @@
 #include "forms/qt/qt_platform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,9 +9,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include <fontconfig/fontconfig.h>
-
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMessageBox>
@@ -30,21 +30,16 @@ std::string styleKey(const TextStyle& style)
            std::to_string((style.italic ? 1 : 0) | (style.underline ? 2 : 0) | (style.strikeout ? 4 : 0));
 }
 
-// Whether fontconfig has a face of that family. Asking Qt instead would have
-// it build its whole font database, or look for fallbacks of every family
-// that is missing.
-bool installedFamily(const char* family)
+// Whether a face of that family is installed, by Qt's own list, which Qt
+// reads from fontconfig once (as it would for the first text anyway); asking
+// fontconfig about each candidate would read through every font each time.
+bool installedFamily(const QString& family)
 {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcObjectSet* properties = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* fonts = FcFontList(nullptr, pattern, properties);
-    const bool found = fonts && fonts->nfont > 0;
-    if (fonts)
-        FcFontSetDestroy(fonts);
-    FcObjectSetDestroy(properties);
-    FcPatternDestroy(pattern);
-    return found;
+    static const QStringList families = QFontDatabase::families();
+    // A family that several foundries make is listed once a foundry, "name [foundry]".
+    return std::any_of(families.begin(), families.end(), [&](const QString& name) {
+        return QStringView(name).left(name.indexOf(QStringLiteral(" ["))).compare(family, Qt::CaseInsensitive) == 0;
+    });
 }
 
 } // namespace
@@ -100,10 +95,10 @@ QFont QtPlatform::font(const TextStyle& style)
     auto family = families_.find(style.face);
     if (family == families_.end()) {
         QString found;
-        if (installedFamily(style.face.c_str()))
+        if (installedFamily(QString::fromStdString(style.face)))
             found = QString::fromStdString(style.face);
         for (const char* candidate : substituteFaces())
-            if (found.isEmpty() && installedFamily(candidate))
+            if (found.isEmpty() && installedFamily(QString::fromUtf8(candidate)))
                 found = QString::fromUtf8(candidate);
         family = families_.emplace(style.face, found).first;
     }
@@ -153,34 +148,6 @@ int QtPlatform::measureText(const std::string& text, const TextStyle& style)
         found = widths_.emplace(std::make_pair(styleKey(style), text), static_cast<int>(std::ceil(width))).first;
     }
     return found->second;
-}
-
-int QtPlatform::widestText(const std::vector<std::string>& texts, const TextStyle& style)
-{
-    // Shaping every line is most of the cost of starting: estimate each from
-    // the advances of its characters, and shape only those that could be the
-    // widest, kerning and all.
-    constexpr double kerningAllowance = 3;
-    const QFontMetricsF metrics(qtFont(style));
-    std::map<char32_t, double> advances;
-    std::vector<double> estimates;
-    double widestEstimate = 0;
-    for (const std::string& text : texts) {
-        double estimate = 0;
-        for (const char32_t character : QString::fromStdString(text).toUcs4()) {
-            auto found = advances.find(character);
-            if (found == advances.end())
-                found = advances.emplace(character, metrics.horizontalAdvance(QString::fromUcs4(&character, 1))).first;
-            estimate += found->second;
-        }
-        estimates.push_back(estimate);
-        widestEstimate = std::max(widestEstimate, estimate);
-    }
-    int widest = 0;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        if (estimates[i] >= widestEstimate - kerningAllowance)
-            widest = std::max(widest, measureText(texts[i], style));
-    return widest;
 }
 
 void QtPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,

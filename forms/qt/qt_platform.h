@@ -43,7 +43,6 @@ public:
     void invalidate(const PixelRect& area) override;
     Colour systemColour(int index) const override;
     int measureText(const std::string& text, const TextStyle& style) override;
-    int widestText(const std::vector<std::string>& texts, const TextStyle& style) override;
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                   const TextStyle& style, Colour colour) override;
     std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) override;

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "channels/channel.h"
+#include "forms/controls.h"
+
+namespace {
+
+// An engine with fractional advances that rounds each line's width as the
+// row says, kerns one pair and joins "ff" into one narrower glyph, and counts
+// what it is asked to measure.
+struct FractionalEngine : forms::TextEngine {
+    enum class Rounding { Up, Nearest };
+    explicit FractionalEngine(Rounding mode) : rounding(mode) {}
+
+    static double advance(unsigned char byte, int pixelHeight)
+    {
+        // Digits alike, letters and the rest of varied widths, multi-byte
+        // characters as wide as their bytes together.
+        const double em = pixelHeight / 16.0;
+        if (byte >= '0' && byte <= '9')
+            return 9.3 * em;
+        return (5 + (byte % 11) * 0.61) * em;
+    }
+
+    int measureText(const std::string& text, const forms::TextStyle& style) override
+    {
+        ++measured;
+        double width = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text.compare(i, 2, "ff") == 0) {
+                width += 1.2 * advance('f', style.pixelHeight);
+                ++i;
+                continue;
+            }
+            width += advance(static_cast<unsigned char>(text[i]), style.pixelHeight);
+            if (text.compare(i, 2, "AV") == 0)
+                width -= 0.8;
+        }
+        return static_cast<int>(rounding == Rounding::Up ? std::ceil(width) : std::round(width));
+    }
+    void drawText(const forms::BitmapView&, const forms::PixelRect&, int, int, const std::string&,
+                  const forms::TextStyle&, forms::Colour) override
+    {
+    }
+
+    Rounding rounding;
+    int measured = 0;
+};
+
+// The fit measuring every line, as the fitted style must come out.
+int fittedByMeasuringAll(const std::vector<std::string>& texts, int pixelHeight, int width, forms::TextEngine& text)
+{
+    forms::TextStyle style;
+    for (style.pixelHeight = pixelHeight; style.pixelHeight > 1; --style.pixelHeight) {
+        int widest = 0;
+        for (const std::string& line : texts)
+            widest = std::max(widest, text.measureText(line, style));
+        if (widest <= width - 2)
+            break;
+    }
+    return style.pixelHeight;
+}
+
+std::vector<std::string> captionsOf(std::int16_t channel)
+{
+    std::vector<std::string> captions;
+    for (std::int16_t value = 0; value <= 255; ++value)
+        captions.push_back(channels::channelCaption(channel, value));
+    return captions;
+}
+
+struct FitCase {
+    const char* name;
+    std::vector<std::string> texts;
+    FractionalEngine::Rounding rounding;
+};
+
+// Every width from far too narrow to roomy: the fitted height is the one
+// measuring every line gives, so every line fits and none is made smaller
+// than it must be.
+TEST(TextFit, EveryLineFitsAndNoneIsMadeSmallerThanMeasuringEachGives)
+{
+    const FitCase cases[] = {
+        {"green captions, widths rounded up", captionsOf(2), FractionalEngine::Rounding::Up},
+        {"green captions, widths rounded to nearest", captionsOf(2), FractionalEngine::Rounding::Nearest},
+        {"a ligature that a run of the letter hides",
+         {"offff", "ffffffff", "staff", "of", "xff"},
+         FractionalEngine::Rounding::Nearest},
+        {"a kerned pair", {"AVAVAV", "AAVVAV", "VAVAVA", "AVAVAVAV"}, FractionalEngine::Rounding::Up},
+    };
+    const forms::Font font{"", 0, 12.75, 700};
+    for (const FitCase& row : cases)
+        for (int width = 20; width <= 260; ++width) {
+            FractionalEngine fitting(row.rounding), measuring(row.rounding);
+            const int designed = forms::textStyleOf(font, 15).pixelHeight;
+            EXPECT_EQ(forms::fittedTextStyle(font, 15, width, row.texts, fitting).pixelHeight,
+                      fittedByMeasuringAll(row.texts, designed, width, measuring))
+                << row.name << ", " << width << " pixels";
+        }
+}
+
+// Captions that differ in their digits share their characters: where they
+// fit with room to spare, few are measured whole.
+TEST(TextFit, CaptionsWithRoomToSpareAreNotMeasuredOneByOne)
+{
+    const forms::Font font{"", 0, 12.75, 700};
+    FractionalEngine engine(FractionalEngine::Rounding::Up);
+    const std::vector<std::string> captions = captionsOf(1);
+    EXPECT_EQ(forms::fittedTextStyle(font, 15, 400, captions, engine).pixelHeight, 17);
+    EXPECT_LT(engine.measured, 100) << "of " << captions.size() << " captions";
+}
+
+} // namespace
