@@ -1,5 +1,8 @@
 #include "forms/text_engine.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace forms {
 
 std::span<const char* const> substituteFaces()
@@ -8,6 +11,11 @@ std::span<const char* const> substituteFaces()
     static constexpr const char* faces[] = {"MS PGothic", "Meiryo UI",        "Yu Gothic UI", "IPAPGothic",
                                             "IPA Pゴシック", "Noto Sans CJK JP", "VL PGothic"};
     return faces;
+}
+
+int overstrikeOf(const TextStyle& style)
+{
+    return style.weight >= 600 ? std::max(1, static_cast<int>(std::lround(style.pixelHeight / 16.0))) : 0;
 }
 
 } // namespace forms

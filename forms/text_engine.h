@@ -29,6 +29,11 @@ struct TextStyle {
 // it has it, else the first of these it has, else its own sans-serif.
 std::span<const char* const> substituteFaces();
 
+// Bold for a face that has no bold of its own, made alike on every platform:
+// the regular face drawn again this many pixels to the right, about a
+// sixteenth of its height. 0 for text that is not bold.
+int overstrikeOf(const TextStyle& style);
+
 class TextEngine {
 public:
     virtual ~TextEngine() = default;

@@ -59,12 +59,7 @@ constexpr double twipsPerCssPixel = units::twipsPerDesignedPixel;
 
 // The designed face has no bold of its own, and of the browsers only some
 // would make one up. The page asks every engine for the regular weight and
-// makes bold text the same way everywhere: drawn again this many pixels to
-// the right, about a sixteenth of its height.
-int overstrike(const TextStyle& style)
-{
-    return style.weight >= 600 ? std::max(1, static_cast<int>(std::lround(style.pixelHeight / 16.0))) : 0;
-}
+// overstrikes bold text (overstrikeOf), the same way everywhere.
 constexpr int regularWeight = 400;
 
 // A CSS font family list: the face, the faces that stand in for it, and the
@@ -140,7 +135,7 @@ public:
     {
         return horote2_page_measure_text(text.c_str(), families(style.face).c_str(), style.pixelHeight,
                                          regularWeight, style.italic) +
-               overstrike(style);
+               overstrikeOf(style);
     }
 
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
@@ -149,7 +144,7 @@ public:
         const PixelRect area = clip.intersected(view.rect);
         if (area.empty())
             return;
-        for (int offset = 0; offset <= overstrike(style); ++offset)
+        for (int offset = 0; offset <= overstrikeOf(style); ++offset)
             horote2_page_draw_text(view.at(area.left, area.top), static_cast<int>(view.stride), area.width(),
                                    area.height(), x + offset - area.left, y - area.top, text.c_str(),
                                    families(style.face).c_str(), style.pixelHeight, regularWeight, style.italic,
@@ -244,7 +239,7 @@ private:
             horote2_page_sync_button(id_, box.left, box.top, box.width(), box.height(),
                                      control_.caption().c_str(),
                                      pixelOf(resolve(control_.backColour(), platform_)),
-                                     platform_.families(style.face).c_str(), style.pixelHeight, overstrike(style),
+                                     platform_.families(style.face).c_str(), style.pixelHeight, overstrikeOf(style),
                                      platform_.tabPosition(control_));
         }
         void focus() override { horote2_page_focus(id_); }

@@ -31,34 +31,49 @@ std::wstring wide(const std::string& text)
     return result;
 }
 
-bool faceInstalled(const std::wstring& face, BYTE charset)
+// What the machine has of a face: whether it has it at all, and whether it
+// has a bold style of its own.
+struct FaceStyles {
+    bool installed = false;
+    bool bold = false;
+};
+
+FaceStyles stylesOf(const std::wstring& face, BYTE charset)
 {
     LOGFONTW wanted{};
     wanted.lfCharSet = charset;
     face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
-    bool found = false;
+    FaceStyles styles;
     HDC screen = GetDC(nullptr);
+    // One call for each style of the face.
     EnumFontFamiliesExW(
         screen, &wanted,
-        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM flag) -> int {
-            *reinterpret_cast<bool*>(flag) = true;
-            return 0;
+        [](const LOGFONTW* style, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+            auto& seen = *reinterpret_cast<FaceStyles*>(found);
+            seen.installed = true;
+            seen.bold = seen.bold || style->lfWeight >= FW_SEMIBOLD;
+            return 1;
         },
-        reinterpret_cast<LPARAM>(&found), 0);
+        reinterpret_cast<LPARAM>(&styles), 0);
     ReleaseDC(nullptr, screen);
-    return found;
+    return styles;
 }
+
+struct InstalledFace {
+    std::wstring name;
+    bool bold = false;
+};
 
 // The requested face, or the first installed one of those that stand in for
 // it; the window system's own choice when none is.
-std::wstring installedFace(const std::string& face, BYTE charset)
+InstalledFace installedFace(const std::string& face, BYTE charset)
 {
-    if (faceInstalled(wide(face), charset))
-        return wide(face);
+    if (const FaceStyles styles = stylesOf(wide(face), charset); styles.installed)
+        return {wide(face), styles.bold};
     for (const char* candidate : substituteFaces())
-        if (faceInstalled(wide(candidate), charset))
-            return wide(candidate);
-    return wide(face);
+        if (const FaceStyles styles = stylesOf(wide(candidate), charset); styles.installed)
+            return {wide(candidate), styles.bold};
+    return {wide(face), false};
 }
 
 Key keyOf(WPARAM virtualKey, LPARAM flags)
@@ -98,19 +113,28 @@ public:
 
     Session& session() { return *session_; }
     HWND window() const { return window_; }
-    HFONT font(const TextStyle& style)
+    // A GDI font and how far text in it is overstruck.
+    struct GdiFont {
+        HFONT handle;
+        int overstrike;
+    };
+    // Bold in a face without a bold of its own is the regular face
+    // overstruck, as on every platform: the window system's own made-up bold
+    // differs from one to the next (and is barely bolder under Wine).
+    GdiFont font(const TextStyle& style)
     {
         for (const auto& [known, font] : fonts_)
             if (known == style)
                 return font;
         const auto charset = static_cast<BYTE>(style.charset);
+        const InstalledFace face = installedFace(style.face, charset);
+        const int overstrike = face.bold ? 0 : overstrikeOf(style);
         // A negative height asks for the height of the characters, not of the cell.
-        HFONT created = CreateFontW(-style.pixelHeight, 0, 0, 0, style.weight, style.italic, style.underline,
-                                    style.strikeout, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                    DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
-                                    installedFace(style.face, charset).c_str());
-        fonts_.emplace_back(style, created);
-        return created;
+        HFONT created = CreateFontW(-style.pixelHeight, 0, 0, 0, overstrike ? FW_NORMAL : style.weight,
+                                    style.italic, style.underline, style.strikeout, charset, OUT_DEFAULT_PRECIS,
+                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
+                                    face.name.c_str());
+        return fonts_.emplace_back(style, GdiFont{created, overstrike}).second;
     }
     int runLoop()
     {
@@ -152,12 +176,13 @@ public:
     // Measured in the device context drawText draws with, so with its very face.
     int measureText(const std::string& text, const TextStyle& style) override
     {
-        HGDIOBJ previous = SelectObject(memory_, font(style));
+        const GdiFont chosen = font(style);
+        HGDIOBJ previous = SelectObject(memory_, chosen.handle);
         const std::wstring line = wide(text);
         SIZE size{};
         GetTextExtentPoint32W(memory_, line.c_str(), static_cast<int>(line.size()), &size);
         SelectObject(memory_, previous);
-        return size.cx;
+        return size.cx + chosen.overstrike;
     }
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                   const TextStyle& style, Colour colour) override;
@@ -190,7 +215,7 @@ private:
     HDC memory_ = nullptr;
     HBITMAP pixels_ = nullptr;
     BitmapView view_;
-    std::vector<std::pair<TextStyle, HFONT>> fonts_;
+    std::vector<std::pair<TextStyle, GdiFont>> fonts_;
 };
 
 // A child window standing for a windowed control. It is subclassed, so that
@@ -397,12 +422,16 @@ private:
             OffsetRect(&text, 1, 1);
         const TextStyle style =
             button_.captionStyle(platform_, platform_.twipsPerControlUnit(), item.rcItem.right - item.rcItem.left);
-        HGDIOBJ oldFont = SelectObject(item.hDC, platform_.font(style));
+        const auto font = platform_.font(style);
+        HGDIOBJ oldFont = SelectObject(item.hDC, font.handle);
         SetBkMode(item.hDC, TRANSPARENT);
         SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
         const std::wstring caption = wide(button_.caption());
-        DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &text,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        // Centred as one caption that is overstrike pixels wider.
+        text.left -= font.overstrike;
+        for (int offset = 0; offset <= font.overstrike; ++offset, OffsetRect(&text, 1, 0))
+            DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &text,
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         SelectObject(item.hDC, oldFont);
         if (item.itemState & ODS_FOCUS) {
             // Inside the face, which keeps its colour around it.
@@ -475,10 +504,12 @@ void Win32Platform::drawText(const BitmapView& view, const PixelRect& clip, int 
     HRGN region = CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom);
     SelectClipRgn(memory_, region);
     DeleteObject(region);
-    HGDIOBJ previous = SelectObject(memory_, font(style));
+    const GdiFont chosen = font(style);
+    HGDIOBJ previous = SelectObject(memory_, chosen.handle);
     SetTextColor(memory_, colorRef(colour));
     const std::wstring line = wide(text);
-    TextOutW(memory_, x, y, line.c_str(), static_cast<int>(line.size()));
+    for (int offset = 0; offset <= chosen.overstrike; ++offset)
+        TextOutW(memory_, x + offset, y, line.c_str(), static_cast<int>(line.size()));
     SelectObject(memory_, previous);
     SelectClipRgn(memory_, nullptr);
     GdiFlush();

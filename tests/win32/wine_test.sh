@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs horote2.exe under Wine on the current X display as a user does: the
-# picture, the captions inside their labels, the focus rectangles, the keys
-# and the Tab order, a trough click, a thumb drag, focus after another window
-# was active, after the window was deactivated and after it was minimised, a
-# press let go while the window was minimised or ended by Escape, the
-# mouse wheel, Alt+F4, the quit button by keyboard and by mouse, and the
-# picture at 192 dpi; and checks that the executable imports only system DLLs.
+# picture, the captions inside their labels and bold, the focus rectangles,
+# the keys and the Tab order, a trough click, a thumb drag, focus after
+# another window was active, after the window was deactivated and after it
+# was minimised, a press let go while the window was minimised or ended by
+# Escape, the mouse wheel, Alt+F4, the quit button by keyboard and by mouse,
+# and the picture at 192 dpi; and checks that the executable imports only
+# system DLLs.
 set -euo pipefail
 
 exe=$1
@@ -60,6 +61,32 @@ pixel_is 55 72 FFFFC0 || fail "channel label: $mismatch"
 pixel_is 140 37 C0FFC0 || fail "title label: $mismatch"
 pixel_is 400 382 FF8080 || fail "quit button: $mismatch"
 ok "the picture after start-up"
+
+# Bold captions as bold as on the other platforms: in the red label and on
+# the quit button, hardly a stroke of the text is one pixel wide (in regular
+# text, or in the bold Wine makes up for a face without one, many are).
+thin_strokes() { # left top right bottom, text colour as R,G,B: the share of one-pixel runs of ink
+    /usr/bin/python3 - "$work/shot.png" "$@" <<'END'
+import sys
+from PIL import Image
+left, top, right, bottom = map(int, sys.argv[2:6])
+ink = tuple(map(int, sys.argv[6].split(",")))
+area = Image.open(sys.argv[1]).convert("RGB").crop((left, top, right, bottom))
+back = area.getpixel((0, 0))
+# A pixel is ink where it is at least 40 % of the way from the background to the text colour.
+full = sum(abs(i - b) for i, b in zip(ink, back))
+inked = [[sum(abs(c - b) for c, b in zip(area.getpixel((x, y)), back)) >= 0.4 * full for x in range(area.width)]
+         for y in range(area.height)]
+runs = [len(run) for row in inked for run in "".join(".#"[on] for on in row).split(".") if run]
+print(round(100 * sum(length == 1 for length in runs) / len(runs)))
+END
+}
+for caption in "red label:54 53 226 72:255,0,0" "quit button:396 380 486 414:0,0,0"; do
+    IFS=: read -r name box colour <<<"$caption"
+    thin=$(thin_strokes $box "$colour")
+    ((thin < 15)) || fail "the $name's caption is not bold: $thin % of its strokes are one pixel wide"
+done
+ok "bold captions"
 
 # Label boxes as left, right, top, bottom (exclusive): no text in the first
 # or last column, whatever face stands in for the designed one.
