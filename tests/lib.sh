@@ -1,9 +1,10 @@
 # shellcheck shell=bash
 # What the shell tests share; sourced after `set -euo pipefail`. Gives a
-# temporary folder $work, removed on exit with every background job ended.
+# temporary folder $work, removed on exit with every background job ended
+# and waited for, so that none outlives the test.
 
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; wait; rm -rf "$work"' EXIT
 
 fail() {
     echo "FAIL: $*" >&2

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # with_display.sh COMMAND [ARG...]: runs COMMAND on a virtual X server of its
-# own, so tests that need a display can run side by side.
+# own, so tests that need a display can run side by side. It also gets a
+# runtime folder of its own and no session bus: a test that needs one starts
+# its own (dbus-run-session), and none is launched behind its back nor the
+# user's bus used.
 set -euo pipefail
 
 work=$(mktemp -d)
@@ -16,6 +19,7 @@ if [[ -z ${number:-} ]]; then
     cat "$work/log" >&2
     exit 1
 fi
+mkdir -m 700 "$work/runtime"
 status=0
-DISPLAY=:$number "$@" || status=$?
+DISPLAY=:$number XDG_RUNTIME_DIR=$work/runtime DBUS_SESSION_BUS_ADDRESS=disabled: "$@" || status=$?
 exit "$status"

@@ -50,14 +50,21 @@ done
 [[ $(dpkg-deb -f "$deb" Version) == 1.00 ]] || fail "package version"
 dpkg-deb -x "$deb" "$work/root"
 if grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt"; then
-    lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian"
+    # Its temporary files go into the test's folder, which is removed.
+    TMPDIR=$work lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian"
     binary=$work/root/usr/bin/horote2
     [[ $(readelf -lW "$binary") == *GNU_RELRO* ]] || fail "relocations are not read-only"
     [[ $(readelf -dW "$binary") =~ FLAGS[^$'\n']*BIND_NOW ]] || fail "symbols are not bound at start"
     [[ $(readelf --dyn-syms -W "$binary") == *__stack_chk_fail* ]] || fail "no stack protector"
     # The program calls no libc function that fortification would check, so
-    # only its compile commands can show it.
-    [[ $(ninja -C "$build" -t commands horote2) == *-D_FORTIFY_SOURCE=2* ]] || fail "not compiled with _FORTIFY_SOURCE=2"
+    # only its compile commands can show it, where the generator lists them.
+    if [[ -f $build/compile_commands.json ]]; then
+        python3 -c 'import json, sys; commands = json.load(open(sys.argv[1]))
+sys.exit(not commands or any("-D_FORTIFY_SOURCE=2" not in c["command"] for c in commands))' \
+            "$build/compile_commands.json" || fail "not compiled with _FORTIFY_SOURCE=2"
+    else
+        echo "not checked: _FORTIFY_SOURCE=2 (the build's generator lists no compile commands)"
+    fi
 fi
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
@@ -70,6 +77,7 @@ window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$pid" --nam
 window_class=$(xprop -id "${window%%$'\n'*}" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
 [[ $window_class == "$(entry_key StartupWMClass)" ]] || fail "window class '$window_class' is not the entry's StartupWMClass"
 kill "$pid"
+wait "$pid" || true
 echo "ok: package"
 
 # install-deps.sh against stand-ins that report nothing installed and an apt-get

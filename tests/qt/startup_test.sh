@@ -26,7 +26,9 @@ check_failed_start() { # name, expected text, environment...
     ok "$name"
 }
 check_failed_start "no display" "DISPLAY is not set" -u DISPLAY
-check_failed_start "a dead display" 'DISPLAY=":249"' DISPLAY=:249
+# What a server that died leaves behind: its socket, with nobody listening.
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$work/dead-display"
+check_failed_start "a dead display" "DISPLAY=\"$work/dead-display\"" DISPLAY="$work/dead-display"
 check_failed_start "an unusable platform plugin" '"bogus"' QT_QPA_PLATFORM=bogus
 check_failed_start "a frame buffer that cannot be opened" '"linuxfb" has no screen' \
     QT_QPA_PLATFORM=linuxfb:fb=$work/no-frame-buffer
@@ -58,14 +60,16 @@ fi
 
 wait_for_window() { timeout 20 xdotool search --sync --onlyvisible --pid "$1" --name 'ホロテ' | head -1; }
 
-# Standard error closed at once, and Qt warning on it (no XDG_RUNTIME_DIR);
-# a recording dbus-launch first on PATH, and no session bus.
+# Standard error closed at once, and Qt warning on it (no XDG_RUNTIME_DIR,
+# so Qt makes a runtime folder of its own, here in the test's folder); a
+# recording dbus-launch first on PATH, and no session bus.
 mkdir "$work/bin"
 printf '#!/bin/sh\necho "$@" >>"%s/launched"\nexit 1\n' "$work" >"$work/bin/dbus-launch"
 chmod +x "$work/bin/dbus-launch"
 {
     (
-        env -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS PATH="$work/bin:$PATH" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+        env -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS TMPDIR="$work" PATH="$work/bin:$PATH" \
+            QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
             "$program" 2>&1 &
         echo $! >"$work/pid"
         wait $! && echo 0 >"$work/status" || echo $? >"$work/status"
