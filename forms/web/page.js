@@ -478,10 +478,15 @@ var horote2Page = (function () {
             leavePage();
     }
 
+    // A page may not close a tab it did not open: it says that the program
+    // has ended instead.
     function leavePage() {
         if (root)
             root.remove();
         root = null;
+        var notice = document.getElementById('horote2-ended');
+        notice.hidden = false;
+        document.title = notice.dataset.title + ' – ' + document.title;
         window.close();
     }
 

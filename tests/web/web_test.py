@@ -68,7 +68,7 @@ class Chromium(Classic):
     # turns into one notch of the page's wheel delta (120).
     NOTCH = 120
 
-    def __init__(self, scale, profile, forced_colours):
+    def __init__(self, scale, profile, forced_colours, javascript):
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
         arguments = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
@@ -83,6 +83,7 @@ class Chromium(Classic):
         self.driver.set_script_timeout(TIMEOUT)
         if forced_colours:
             self.devtools("Emulation.setEmulatedMedia", {"features": [{"name": "forced-colors", "value": "active"}]})
+        self.devtools("Emulation.setScriptExecutionDisabled", {"value": not javascript})
 
     def devtools(self, method, parameters):
         return self.driver.execute_cdp_cmd(method, parameters)
@@ -98,7 +99,7 @@ class WebKit(Classic):
     MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
     NOTCH = 40
 
-    def __init__(self, scale, profile, forced_colours):
+    def __init__(self, scale, profile, forced_colours, javascript):
         if scale != int(scale):
             raise unittest.SkipTest("WebKitGTK scales by whole numbers only")
         if forced_colours:
@@ -106,6 +107,7 @@ class WebKit(Classic):
         options = webdriver.WebKitGTKOptions()
         options.binary_location = self.MINIBROWSER
         options.add_argument("--automation")
+        options.add_argument("--enable-javascript=%s" % str(javascript).lower())
         for folder in ("config", "cache", "data"):
             os.mkdir(os.path.join(profile, folder))
         environment = dict(os.environ, GDK_SCALE=str(int(scale)), MESA_SHADER_CACHE_DISABLE="true", XDG_CONFIG_HOME=profile + "/config",
@@ -134,13 +136,14 @@ class Firefox:
 
     NOTCH = 40
 
-    def __init__(self, scale, profile, forced_colours):
+    def __init__(self, scale, profile, forced_colours, javascript):
         # Focus as in a window of its own on a desktop, although headless;
         # the page's colours overridden as by a contrast theme.
         pathlib.Path(profile, "user.js").write_text(
             'user_pref("layout.css.devPixelsPerPx", "%g");\n'
             'user_pref("focusmanager.testmode", true);\n'
-            'user_pref("browser.display.document_color_use", %d);\n' % (scale, 2 if forced_colours else 0))
+            'user_pref("browser.display.document_color_use", %d);\n'
+            'user_pref("javascript.enabled", %s);\n' % (scale, 2 if forced_colours else 0, str(javascript).lower()))
         self.process = subprocess.Popen(
             [shutil.which("firefox-esr") or "/usr/bin/firefox-esr", "--headless", "--foreground", "--no-remote", "--profile",
              profile, "--remote-debugging-port=0", "--width=800", "--height=800"],
@@ -247,6 +250,8 @@ START_PICTURE = [
     ((300, 7500), 0x000000, "outside"),
 ]
 GREEN_ALONE = (5800, 3000)
+ENDED_NOTICE = "終了しました。再読み込みで再び起動します (The program has ended. Reload the page to start it again.)"
+ENDED_TITLE = "終了 (Ended) – ホロテ２（加色混合）"
 
 
 def slider(name):
@@ -262,11 +267,11 @@ class Browser:
     scale factor; elements are named by CSS selectors, points are in CSS
     pixels of the viewport."""
 
-    def __init__(self, scale=1, engine=None, forced_colours=False):
+    def __init__(self, scale=1, engine=None, forced_colours=False, javascript=True):
         self.scale = scale
         self.profile = tempfile.mkdtemp(prefix="horote2-%s-" % (engine or ENGINE))
         try:
-            self.engine = ENGINES[engine or ENGINE](scale, self.profile, forced_colours)
+            self.engine = ENGINES[engine or ENGINE](scale, self.profile, forced_colours, javascript)
         except BaseException:
             shutil.rmtree(self.profile, ignore_errors=True)
             raise
@@ -396,9 +401,45 @@ class Browser:
     def ended(self):
         return self.script("return horote2Page.endStatus()")
 
-    def page_is_empty(self):
+    def has_ended(self):
+        """Nothing of the program left on the page, which says so."""
         return self.script("return !document.querySelector('canvas, [role], button, dialog')"
-                           " && document.body.innerText.trim() === ''")
+                           " && [document.body.innerText.trim(), document.title]") == [ENDED_NOTICE, ENDED_TITLE]
+
+    def shows_text(self):
+        """Not a black page: some light pixels, as text on the black. Needs
+        no script in the page."""
+        picture = Image.open(io.BytesIO(self.engine.screenshot())).convert("RGB")
+        return sum(1 for pixel in picture.getdata() if min(pixel) > 128) > 200
+
+
+class PageServer:
+    """The pages' folder over HTTP on a free local port, every answer with
+    the given headers."""
+
+    def __init__(self, headers=None):
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def end_headers(self):
+                for name, value in (headers or {}).items():
+                    self.send_header(name, value)
+                super().end_headers()
+
+            def log_message(self, *arguments):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(
+            ("127.0.0.1", 0), functools.partial(Handler, directory=str(PAGE.parent)))
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def url(self, page=PAGE):
+        return "http://127.0.0.1:%d/%s" % (self.server.server_address[1], page.name)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.server.shutdown()
+        self.server.server_close()
 
 
 class Session(unittest.TestCase):
@@ -494,20 +535,16 @@ class StartPicture(unittest.TestCase):
         self.assertIsNone(ImageChops.difference(*pictures).getbbox())
 
     def test_over_http_from_the_one_file(self):
-        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=str(PAGE.parent))
-        handler.log_message = lambda *arguments: None
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
         browser = Browser()
         try:
-            browser.open(url="http://127.0.0.1:%d/%s" % (server.server_address[1], PAGE.name))
-            self.assertEqual("%06X" % browser.colour_at((3500, 3900)), "FFFFFF")
-            # Nothing fetched beyond the page itself.
-            self.assertEqual(browser.script("return performance.getEntriesByType('resource').map(e => e.name)"), [])
+            with PageServer() as server:
+                browser.open(url=server.url())
+                self.assertEqual("%06X" % browser.colour_at((3500, 3900)), "FFFFFF")
+                # Nothing fetched beyond the page itself.
+                self.assertEqual(browser.script("return performance.getEntriesByType('resource').map(e => e.name)"),
+                                 [])
         finally:
             browser.close()
-            server.shutdown()
-            server.server_close()
 
 
 class Mouse(Session):
@@ -633,7 +670,7 @@ class Mouse(Session):
     def test_quit_button_clicked(self):
         b = self.browser
         b.click("button")
-        b.wait(b.page_is_empty)
+        b.wait(b.has_ended, "the end")
         self.assertEqual(b.ended(), 0)
 
 
@@ -676,7 +713,7 @@ class Keyboard(Session):
                 self.assertEqual(b.focused(), "終 了", "arrows leave the focus on the button")
                 self.assertEqual([b.value(name) for name in (RED, GREEN, BLUE)], [255, 255, 255])
                 b.keys(key)
-                b.wait(b.page_is_empty)
+                b.wait(b.has_ended, "the end")
                 self.assertEqual(b.ended(), 0)
 
 
@@ -740,7 +777,7 @@ class ErrorReport(Session):
     def close_report(self, dialog):
         b = self.browser
         b.click(dialog + " button")
-        b.wait(b.page_is_empty)
+        b.wait(b.has_ended, "the end")
         self.assertEqual(b.ended(), 1)
 
     def test_failed_load_is_reported_before_anything_is_shown(self):
@@ -760,6 +797,22 @@ class ErrorReport(Session):
         self.assertTrue(b.script("return document.querySelector('dialog').matches(':modal')"))
         self.assertTrue(b.script("return document.querySelector('canvas').getClientRects().length"))
         self.close_report(dialog)
+
+    def test_a_policy_against_compiling_webassembly_is_told(self):
+        b = self.browser
+        with PageServer({"Content-Security-Policy": "script-src 'unsafe-inline'"}) as server:
+            b.engine.navigate(server.url())
+            b.wait(lambda: b.script("return document.body.innerText.trim()") ==
+                   "プログラムを起動できません (The program could not start)", "the notice")
+            b.wait(b.shows_text, "text")
+
+    def test_without_javascript_the_page_says_what_it_needs(self):
+        browser = Browser(javascript=False)
+        try:
+            browser.engine.navigate(PAGE.as_uri())
+            browser.wait(browser.shows_text, "text")
+        finally:
+            browser.close()
 
     def test_the_fault_page_without_a_fault_is_the_program(self):
         b = self.browser
