@@ -8,7 +8,10 @@ namespace forms {
 using Colour = std::uint32_t;
 
 constexpr Colour systemColourFlag = 0x80000000u;
+constexpr Colour windowColour = systemColourFlag + 5;
 constexpr Colour windowTextColour = systemColourFlag + 8;
+constexpr Colour buttonFaceColour = systemColourFlag + 15;
+constexpr Colour buttonTextColour = systemColourFlag + 18;
 
 constexpr bool isSystemColour(Colour colour) { return (colour & systemColourFlag) != 0; }
 constexpr int systemColourIndex(Colour colour) { return static_cast<int>(colour & 0xFFFFu); }
@@ -32,10 +35,12 @@ public:
 };
 
 // The usual light scheme, for a platform without a scheme of its own: black
-// window text, grey for the rest.
+// text, grey for the rest.
 constexpr Colour lightSchemeColour(int index)
 {
-    return index == systemColourIndex(windowTextColour) ? rgb(0, 0, 0) : rgb(0xC0, 0xC0, 0xC0);
+    const bool text =
+        index == systemColourIndex(windowTextColour) || index == systemColourIndex(buttonTextColour);
+    return text ? rgb(0, 0, 0) : rgb(0xC0, 0xC0, 0xC0);
 }
 
 // An ordinary colour as it is; a system colour as the scheme gives it.
@@ -43,5 +48,20 @@ inline Colour resolve(Colour colour, const SystemColours& scheme)
 {
     return isSystemColour(colour) ? scheme.systemColour(systemColourIndex(colour)) : colour;
 }
+
+// How far a text's colour and its back's stand apart: the ratio of their
+// relative luminances (each plus 0.05), 1 for the same colour to 21 for black
+// and white.
+double contrastRatio(Colour first, Colour second);
+
+// The contrast from which a text reads on its back.
+constexpr double readableContrast = 4.5;
+
+// The back for a text in the system colour text (the window text of a label,
+// the button text of a button): the control's own back while the text reads
+// on it, else the scheme's back for that text, schemeBack. So under a
+// high-contrast scheme the text reads as the scheme means it to. A text in a
+// colour of its own keeps its back: those colours are the design's.
+Colour readableBack(Colour back, Colour text, Colour schemeBack, const SystemColours& scheme);
 
 } // namespace forms

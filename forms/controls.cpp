@@ -132,7 +132,7 @@ Label::Label(Form& form, std::string name, std::int16_t index, const Bounds& bou
 void Label::paint(const PaintContext& context) const
 {
     const PixelRect box = pixelsOf(bounds(), context.twipsPerPixel);
-    context.painter.fillRect(box, resolve(backColour_, context.colours));
+    context.painter.fillRect(box, readableBack(backColour_, foreColour_, windowColour, context.colours));
     const PixelRect textClip = box.intersected(context.painter.clip());
     if (caption_.empty() || textClip.empty())
         return;

@@ -314,6 +314,11 @@ public:
     void setCaption(const std::string& caption) { assign(caption_, caption, Property::Caption); }
     Colour backColour() const { return backColour_; }
     void setBackColour(Colour colour) { assign(backColour_, colour, Property::BackColour); }
+    // The face's colour, under the caption in the scheme's button text.
+    Colour faceColour(const SystemColours& scheme) const
+    {
+        return readableBack(backColour_, buttonTextColour, buttonFaceColour, scheme);
+    }
     const Font& font() const { return font_; }
     void setFont(const Font& font) { assign(font_, font, Property::Font); }
     // The caption's font as the engine draws it on a button of width units,

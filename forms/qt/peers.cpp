@@ -137,14 +137,25 @@ void ScrollBarPeer::focusInEvent(QFocusEvent* event)
 void ScrollBarPeer::paintEvent(QPaintEvent* event)
 {
     QScrollBar::paintEvent(event);
-    if (!hasFocus())
+    const QColor text = palette().color(QPalette::ButtonText);
+    const bool darkScheme = text.lightness() > palette().color(QPalette::Window).lightness();
+    if (!hasFocus() && !darkScheme)
         return;
-    // Focus shows as a dotted rectangle inside the thumb.
     QStyleOptionSlider option;
     initStyleOption(&option);
     const QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
     QPainter painter(this);
-    drawFocusRectangle(painter, thumb.adjusted(2, 2, -2, -2), palette().color(QPalette::ButtonText));
+    // On a dark scheme (a high-contrast one, say) Fusion draws the thumb's
+    // edge darker than the window, where it does not show: the edge is drawn
+    // in the text colour.
+    if (darkScheme) {
+        painter.setPen(text);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(thumb.adjusted(0, 0, -1, -1));
+    }
+    // Focus shows as a dotted rectangle inside the thumb.
+    if (hasFocus())
+        drawFocusRectangle(painter, thumb.adjusted(2, 2, -2, -2), text);
 }
 
 void ScrollBarPeer::contextMenuEvent(QContextMenuEvent* event)
@@ -178,7 +189,7 @@ void ButtonPeer::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRect face = rect();
     const bool pressed = isDown();
-    painter.fillRect(face, qtColour(control_.backColour()));
+    painter.fillRect(face, qtColour(control_.faceColour(platform_)));
     const QColor light = palette().color(QPalette::Light);
     const QColor dark = palette().color(QPalette::Dark);
     const QColor shadow = palette().color(QPalette::Shadow);

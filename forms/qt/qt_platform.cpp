@@ -82,11 +82,15 @@ void QtPlatform::invalidate(const PixelRect& area) { window_->updateDevicePixels
 
 Colour QtPlatform::systemColour(int index) const
 {
-    // The window-text colour is the one the program uses; others fall back to
-    // the window colour.
-    const QPalette palette = QApplication::palette();
-    const QColor colour =
-        palette.color(index == systemColourIndex(windowTextColour) ? QPalette::WindowText : QPalette::Window);
+    // The colours the program uses; the rest fall back to the window's.
+    QPalette::ColorRole role = QPalette::Window;
+    if (index == systemColourIndex(windowTextColour))
+        role = QPalette::WindowText;
+    else if (index == systemColourIndex(buttonFaceColour))
+        role = QPalette::Button;
+    else if (index == systemColourIndex(buttonTextColour))
+        role = QPalette::ButtonText;
+    const QColor colour = QApplication::palette().color(role);
     return rgb(colour.red(), colour.green(), colour.blue());
 }
 

@@ -413,7 +413,7 @@ private:
     {
         RECT face = item.rcItem;
         const bool pressed = (item.itemState & ODS_SELECTED) != 0;
-        HBRUSH brush = CreateSolidBrush(colorRef(button_.backColour()));
+        HBRUSH brush = CreateSolidBrush(colorRef(button_.faceColour(platform_)));
         FillRect(item.hDC, &face, brush);
         DeleteObject(brush);
         DrawEdge(item.hDC, &face, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
