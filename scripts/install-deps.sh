@@ -20,7 +20,7 @@ test)
     packages+=(
         x11-utils openbox valgrind dbus at-spi2-core python3-pyatspi orca
         libbenchmark-dev libxdamage-dev libxfixes-dev libxtst-dev
-        desktop-file-utils appstream appstream-compose dpkg-dev file lintian man-db
+        desktop-file-utils appstream appstream-compose dpkg-dev file lintian man-db make
         g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
         emscripten chromium chromium-driver python3-selenium python3-pil
         firefox-esr webkit2gtk-driver python3-websocket
