@@ -51,12 +51,13 @@ run_as_written "$(readme_command 'cmake --install build/default --prefix ')" >/d
 export PATH=$HOME/.local/bin:$PATH
 [[ $(command -v horote2) == "$HOME/.local/bin/horote2" ]] || fail "horote2 is not on PATH after the install"
 # Keys of the manual page's keyboard section: the name it gives, what to press
-# in the program (focus starts on the red slider, all channels at FF), and the
-# channel values that follow, or "ends".
+# in the program (focus starts on the red slider, all channels at FF; "drag"
+# drags the red thumb leftwards and lets go after the keys), and the channel
+# values that follow, or "ends".
 keys=(
     "Left|Left|FE FF FF" "Up|Up|FD FF FF" "Right|Right|FE FF FF" "Down|Down|FF FF FF"
     "Page Up|Prior|F5 FF FF" "Page Down|Next|FF FF FF" "Home|Home|00 FF FF" "End|End|FF FF FF"
-    "Tab|Tab Home|FF FF 00" "Shift+Tab|shift+Tab Home|00 FF 00"
+    "Escape|drag Escape|FF FF FF" "Tab|Tab Home|FF FF 00" "Shift+Tab|shift+Tab Home|00 FF 00"
     "Space|shift+Tab space|ends" "Enter|shift+Tab Return|ends"
 )
 for language_heading in "en KEYBOARD" "ja キーボード"; do
@@ -83,7 +84,12 @@ for key in "${keys[@]}"; do
         # Without a window manager the keys go to the window under the pointer.
         xdotool mousemove --window "$window" 20 530
     fi
-    xdotool key --delay 100 $presses
+    if [[ $presses == drag* ]]; then
+        xdotool mousemove --window "$window" 197 91 mousedown 1 mousemove_relative -- -60 0 sleep 0.3 \
+            key ${presses#drag } sleep 0.3 mouseup 1 mousemove --window "$window" 20 530
+    else
+        xdotool key --delay 100 $presses
+    fi
     if [[ $outcome == ends ]]; then
         wait_for_exit "$pid"
         pid=
