@@ -77,8 +77,8 @@ def wait_for(condition, seconds=20):
     return False
 
 
-def xdotool(*arguments):
-    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True).stdout
+def xdotool(*arguments, check=True):
+    return subprocess.run(["xdotool", *arguments], check=check, capture_output=True, text=True).stdout
 
 
 def start():
@@ -104,7 +104,7 @@ def click(x, button=1):
 orca = subprocess.Popen([sys.executable, os.path.join(here, "silent_orca.py"), os.path.join(home, "orca"), log],
                         stdout=subprocess.DEVNULL, stderr=open(os.path.join(home, "orca.err"), "w"))
 process = window = None
-started = 0
+started, ended = 0, None
 try:
     if not check(heard("Screen reader on.", 0, 60), "Orca starts"):
         sys.exit(1)
@@ -132,8 +132,10 @@ try:
     step("Shift+Tab", key("shift+Tab"), "緑(Green)= 245[F5] scroll bar 245.")
     step("Tab", key("Tab"), "終 了 push button")
 
-    xdotool("key", "--window", window, "space")
+    # The window may be gone before xdotool is done with it: the exit tells.
+    xdotool("key", "--window", window, "space", check=False)
     check(wait_for(lambda: process.poll() == 0), "Space on the quit button ends the program")
+    ended = os.path.getsize(log)
 finally:
     if process and process.poll() is None:
         process.kill()
@@ -143,11 +145,12 @@ finally:
     except subprocess.TimeoutExpired:
         orca.kill()
 
-# Orca's own start-up may log errors of its own (no window is active yet, say);
-# from the program's start on there must be none.
+# Orca's own start-up may log errors of its own (no window is active yet, say),
+# and so may its shutdown; from the program's start to its end there must be
+# none.
 with open(log, "rb") as whole:
     whole.seek(started)
-    lines = whole.read().decode("utf-8", "replace").splitlines()
+    lines = whole.read(None if ended is None else ended - started).decode("utf-8", "replace").splitlines()
 errors = [line for line in lines if re.search(r"Traceback|Error|ERROR|bad content", line)]
 check(not errors, "Orca logs no error while the program runs")
 for line in errors[:20]:
