@@ -10,7 +10,6 @@ source_dir=$(realpath "$1")
 source "$(dirname "$0")/../lib.sh"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/applications"
-unset DBUS_SESSION_BUS_ADDRESS
 
 command=$(grep -o -m1 'scripts/run.sh web' "$source_dir/README.md") || fail "the README gives no scripts/run.sh web"
 page=$(cd "$source_dir" && env -u DISPLAY -u WAYLAND_DISPLAY bash -c "$command" | tail -1)
