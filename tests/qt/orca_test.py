@@ -59,6 +59,11 @@ def heard(text, since, seconds=20):
     return wait_for(lambda: any(text in said for said in utterances()[since:]), seconds)
 
 
+def running():
+    with open(log, encoding="utf-8", errors="replace") as text:
+        return "ORCA: Starting ATSPI registry." in text.read()
+
+
 def step(what, action, *expected):
     """Does action and checks that Orca then says each expected text."""
     since = len(utterances())
@@ -95,10 +100,11 @@ def key(name):
     return lambda: xdotool("key", "--window", window, name)
 
 
-def click(x, button=1):
-    """A click at x on the red slider, 169 x 17 pixels at (53, 83), whose
-    arrows are 17 pixels wide; buttons 4 and 5 turn the wheel."""
-    return lambda: xdotool("mousemove", "--window", window, str(x), "91", "click", str(button))
+def click(x, y=91, button=1):
+    """A click at x, y in the window (pixels at 96 dpi): the red slider is
+    169 x 17 pixels at (53, 83), the blue one at (147, 487), and their arrows
+    are 17 pixels wide; buttons 4 and 5 turn the wheel."""
+    return lambda: xdotool("mousemove", "--window", window, str(x), str(y), "click", str(button))
 
 
 orca = subprocess.Popen([sys.executable, os.path.join(here, "silent_orca.py"), os.path.join(home, "orca"), log],
@@ -106,7 +112,8 @@ orca = subprocess.Popen([sys.executable, os.path.join(here, "silent_orca.py"), o
 process = window = None
 started, ended = 0, None
 try:
-    if not check(heard("Screen reader on.", 0, 60), "Orca starts"):
+    # Orca is up once it said so and went into its event loop.
+    if not check(heard("Screen reader on.", 0, 60) and wait_for(running), "Orca starts"):
         sys.exit(1)
     started = os.path.getsize(log)
     step("start", start, "ホロテ２（加色混合） frame", "赤(Red)= 255[FF] scroll bar 255.")
@@ -116,7 +123,7 @@ try:
         ("Page Up", key("Prior"), "赤(Red)= 244[F4]"),
         ("a click on the left arrow", click(60), "赤(Red)= 243[F3]"),
         ("a click in the trough left of the thumb", click(100), "赤(Red)= 233[E9]"),
-        ("a turn of the wheel towards the user", click(100, 5), "赤(Red)= 234[EA]"),
+        ("a turn of the wheel towards the user", click(100, button=5), "赤(Red)= 234[EA]"),
         ("a click on the right arrow", click(215), "赤(Red)= 235[EB]"),
         ("Home", key("Home"), "赤(Red)= 0[00]"),
         ("Right", key("Right"), "赤(Red)= 1[01]"),
@@ -124,8 +131,9 @@ try:
     ]:
         step("red slider, " + what, action, caption)
 
-    step("Tab", key("Tab"), "青(Blue)= 255[FF] scroll bar 255.")
-    step("blue slider, Up", key("Up"), "青(Blue)= 254[FE]")
+    # A click on another slider focuses it, and Orca says its new caption.
+    step("a click on the blue slider's left arrow", click(155, 495), "青(Blue)= 254[FE]")
+    step("blue slider, Up", key("Up"), "青(Blue)= 253[FD]")
     step("Tab", key("Tab"), "緑(Green)= 255[FF] scroll bar 255.")
     step("green slider, Page Up", key("Prior"), "緑(Green)= 245[F5]")
     step("Tab", key("Tab"), "終 了 push button")
