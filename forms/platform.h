@@ -32,14 +32,22 @@
 //     key on a focused control (Session::keyPressed), each scroll bar action
 //     the native control commits (Session::scroll), each wheel turn with the
 //     control under the pointer or none (Session::wheel), each click of a
-//     button, the focus moving to a control, Tab and Shift+Tab, and the
-//     window activated. The Session decides what each means.
-//  4. A timer: none yet; the native scroll bars repeat on their own.
+//     button, the focus moving to a control, Tab and Shift+Tab, the window
+//     activated, and a press lost (Session::cancelPress: the mouse capture
+//     gone, a popup menu, the window deactivated, minimised or hidden). The
+//     Session decides what each means.
+//  4. A timer: one at a time, one-shot. startTimer(ms) starts it (anew, if
+//     it runs) and cancelTimer stops it; when it elapses, call
+//     Session::timerElapsed. The core's scroll bar repeats on it.
 //  5. Text: measureText and drawText (TextEngine) with the face asked for,
 //     else the first of substituteFaces() the machine has.
 //  6. Native controls: createScrollBar and createButton make a child of the
 //     window that reads the control's settings on sync() and takes the focus
-//     on focus(). Where the window system has none, draw one.
+//     on focus(). Where the window system has no scroll bar, show one
+//     with its parts where Session::scrollBarParts puts them and report the
+//     main button's press on it, the pointer's moves and the release
+//     (Session::pointerPressed, pointerMoved, pointerReleased): the core
+//     steps, repeats, drags and cancels (forms/scroll_bar_behaviour.h).
 //  7. The rest: systemColour, outerWidth, announce (assistive technology),
 //     showErrorReport and endProcess.
 namespace forms {
@@ -73,6 +81,12 @@ public:
     // later calls Session::paint with a view of its own pixels that covers it,
     // then puts those pixels on screen.
     virtual void invalidate(const PixelRect& area) = 0;
+
+    // The one-shot timer: after milliseconds the platform calls
+    // Session::timerElapsed, once. Starting it while it runs starts it anew;
+    // cancelTimer stops it.
+    virtual void startTimer(int milliseconds) = 0;
+    virtual void cancelTimer() = 0;
 
     // Native controls for the form's windowed controls, children of the
     // window; the Session syncs each once it is made.

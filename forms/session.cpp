@@ -136,11 +136,20 @@ void Session::densityChanged()
 
 void Session::cancelPress()
 {
+    scrollBarPress_.cancel();
     if (!form_)
         return;
     for (WindowedControl* control : form_->windowedControls())
         if (control->native())
             control->native()->cancelPress();
+}
+
+void Session::pointerPressed(ScrollBar& scrollBar, int x, int y)
+{
+    if (ended_ || scrollBarPress_.pressed())
+        return;
+    focus(&scrollBar);
+    scrollBarPress_.press(scrollBar, x, y);
 }
 
 void Session::tab(bool backwards)
@@ -182,12 +191,14 @@ std::unique_ptr<NativeControl> Session::createNative(WindowedControl& control)
 
 void Session::endProgram()
 {
+    scrollBarPress_.cancel();
     ended_ = true;
     platform_.endProcess(0);
 }
 
 void Session::report(const RuntimeError& error)
 {
+    scrollBarPress_.cancel();
     ended_ = true;
     platform_.showErrorReport(programName_, errorReportText(error));
     platform_.endProcess(1);

@@ -7,6 +7,7 @@
 #include "forms/errors.h"
 #include "forms/form.h"
 #include "forms/platform.h"
+#include "forms/scroll_bar_behaviour.h"
 
 // Everything of hosting a form that is not platform code: start-up (Load,
 // then show), the delivery of one notification at a time and the ended
@@ -63,6 +64,24 @@ public:
     // repainted.
     void densityChanged();
 
+    // A platform whose scroll bars are not native reports the pointer on
+    // them: the main button pressed on one, the pointer's moves and the
+    // button's release while it is held, in control units from the top-left
+    // corner of the client area. The core scroll bar behaviour steps,
+    // repeats and drags (forms/scroll_bar_behaviour.h); a press takes the
+    // focus.
+    void pointerPressed(ScrollBar& scrollBar, int x, int y);
+    void pointerMoved(int x, int y) { scrollBarPress_.move(x, y); }
+    void pointerReleased() { scrollBarPress_.release(); }
+    // The platform's one-shot timer elapsed.
+    void timerElapsed() { scrollBarPress_.timerElapsed(); }
+    // Where such a scroll bar shows its parts, in control units from its
+    // top-left corner.
+    ScrollBarGeometry::Parts scrollBarParts(const ScrollBar& scrollBar) const
+    {
+        return scrollBarPress_.partsOf(scrollBar);
+    }
+
     // Focus: the native focus moved to a control (a click, say); Tab or
     // Shift+Tab; the window was activated again and gives the focus back.
     void focusMoved(WindowedControl& control) { focused_ = &control; }
@@ -118,6 +137,7 @@ private:
     // Parts of a notch turned over the scroll bar that had the last turn.
     const WindowedControl* wheeled_ = nullptr;
     int wheelRemainder_ = 0;
+    ScrollBarBehaviour scrollBarPress_{*this};
 };
 
 } // namespace forms

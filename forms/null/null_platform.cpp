@@ -50,6 +50,17 @@ std::vector<PixelRect> NullPlatform::present(Session& session)
     return painted;
 }
 
+void NullPlatform::advance(Session& session, int milliseconds)
+{
+    const int end = now_ + milliseconds;
+    while (timerDue_ && *timerDue_ <= end) {
+        now_ = *timerDue_;
+        timerDue_.reset();
+        session.timerElapsed();
+    }
+    now_ = end;
+}
+
 std::optional<float> NullPlatform::outerWidth() const
 {
     if (!frameWidth_ || !form_)

@@ -46,6 +46,13 @@ public:
     const std::vector<const Control*>& announced() const { return announced_; }
     // The native control made for a windowed control.
     NullControl& native(const WindowedControl& control) const { return static_cast<NullControl&>(*control.native()); }
+
+    // The timer runs on a clock of the platform's own, in milliseconds, that
+    // moves only when advanced: advance fires the timer each time it falls
+    // due on the way, through the Session, as the event loop would.
+    int now() const { return now_; }
+    void advance(Session& session, int milliseconds);
+    bool timerRunning() const { return timerDue_.has_value(); }
     // The control whose native control took the focus last.
     const WindowedControl* focused = nullptr;
 
@@ -59,6 +66,8 @@ public:
     std::optional<float> outerWidth() const override;
     void showWindow() override;
     void invalidate(const PixelRect& area) override { pending_.push_back(area); }
+    void startTimer(int milliseconds) override { timerDue_ = now_ + milliseconds; }
+    void cancelTimer() override { timerDue_.reset(); }
     Colour systemColour(int index) const override { return lightSchemeColour(index); }
     int measureText(const std::string& text, const TextStyle& style) override;
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
@@ -83,6 +92,8 @@ private:
     std::vector<std::string> reports_;
     std::vector<Caption> captions_;
     std::vector<const Control*> announced_;
+    int now_ = 0;
+    std::optional<int> timerDue_;
 };
 
 } // namespace forms

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QStaticText>
+#include <QTimer>
 
 #include "forms/platform.h"
 #include "forms/session.h"
@@ -41,6 +42,8 @@ public:
     std::optional<float> outerWidth() const override;
     void showWindow() override;
     void invalidate(const PixelRect& area) override;
+    void startTimer(int milliseconds) override { timer_.start(milliseconds); }
+    void cancelTimer() override { timer_.stop(); }
     Colour systemColour(int index) const override;
     int measureText(const std::string& text, const TextStyle& style) override;
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
@@ -59,6 +62,7 @@ private:
     ProcessEnd endProcess_;
     Session* session_ = nullptr;
     std::unique_ptr<FormWindow> window_;
+    QTimer timer_; // the Session's one-shot timer
     std::map<std::string, QString> families_;
     std::map<std::string, QFont> fonts_; // by style key
     std::map<std::pair<std::string, std::string>, QStaticText> texts_;

@@ -1,10 +1,16 @@
 // The browser platform: the Session paints into a pixel buffer of the
 // canvas's device pixels, and the page script (page.js, through library.js)
 // puts those pixels on the canvas, draws text with a canvas 2D context and
-// stands in DOM elements for the native controls. The page reports the
-// user's actions back through the horote2_* functions at the end.
+// stands in DOM elements for the native controls, placing the parts of a
+// scroll bar where the core puts them. The window's and the elements' focus,
+// keys and clicks come in through emscripten's HTML5 events; the page
+// reports the pointer on a scroll bar, the wheel and a menu opening through
+// the horote2_* functions at the end. The core's timer is the browser's
+// setTimeout.
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +18,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "forms/form.h"
@@ -19,27 +27,28 @@
 #include "forms/session.h"
 #include "forms/units.h"
 
-// Provided by library.js. Geometry of the controls and the items is in CSS
-// pixels, of the canvas and the text in device pixels; colours are pixels
-// 0xFFRRGGBB.
+// Provided by page.js, through library.js. Geometry of the controls and the
+// items is in CSS pixels, of the canvas and the text in device pixels;
+// colours are pixels 0xFFRRGGBB, and pixels handed over are in canvas order
+// (R, G, B, A).
 extern "C" {
-double horote2_page_device_pixel_ratio();
-void horote2_page_create_window(const char* title, const char* locale, const unsigned char* icon, int iconSize,
-                                int width, int height, int pixelWidth, int pixelHeight, std::uint32_t background);
+void horote2_page_create_window(const char* locale, const unsigned char* icon, int iconSize, int width,
+                                int height, int pixelWidth, int pixelHeight, std::uint32_t background);
 void horote2_page_resize_canvas(int pixelWidth, int pixelHeight);
 void horote2_page_show_window();
-void horote2_page_request_paint();
-void horote2_page_put_pixels(const std::uint32_t* pixels, int stride, int left, int top, int width,
-                             int height);
+void horote2_page_put_pixels(const std::uint32_t* pixels, int left, int top, int width, int height);
 int horote2_page_measure_text(const char* text, const char* families, int pixelHeight, int weight, int italic);
-void horote2_page_draw_text(std::uint32_t* pixels, int stride, int width, int height, int x, int y,
-                            const char* text, const char* families, int pixelHeight, int weight, int italic,
-                            int underline, int strikeout, std::uint32_t colour);
+void horote2_page_draw_text(std::uint32_t* pixels, int width, int height, int x, int y, const char* text,
+                            const char* families, int pixelHeight, int weight, int italic, int underline,
+                            int strikeout, std::uint32_t colour);
 void horote2_page_add_item(int item, int isLabel, int left, int top, int width, int height);
 void horote2_page_update_item(int item, const char* name, const char* description, int announce);
+// The control's element is #horote2-control-<control>.
 void horote2_page_create_scroll_bar(int control);
+// parts: left, top, right, bottom of the left arrow, the trough, the thumb
+// and the right arrow, from the scroll bar's corner.
 void horote2_page_sync_scroll_bar(int control, int left, int top, int width, int height, int min, int max,
-                                  int value, int tabIndex, const char* accessibleName);
+                                  int value, int tabIndex, const char* accessibleName, const int* parts);
 void horote2_page_read_control_next(int control);
 void horote2_page_label_control(int control, int item);
 void horote2_page_create_button(int control);
@@ -72,6 +81,30 @@ std::string cssFamilies(const std::string& face)
     return families + ", sans-serif";
 }
 
+// 0xFFRRGGBB and canvas order (R, G, B, A in memory) differ by red and blue
+// swapped; the same swap converts either way.
+constexpr std::uint32_t swapRedAndBlue(std::uint32_t pixel)
+{
+    return (pixel & 0xFF00FF00) | ((pixel >> 16) & 0xFF) | ((pixel & 0xFF) << 16);
+}
+
+// The key, by the name the browser gives it; the keypad's Enter is told by
+// its code.
+Key keyOf(const EmscriptenKeyboardEvent& event)
+{
+    static constexpr std::pair<std::string_view, Key> keys[] = {
+        {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},
+        {"ArrowDown", Key::Down}, {"PageUp", Key::PageUp},    {"PageDown", Key::PageDown},
+        {"Home", Key::Home},      {"End", Key::End},          {"Enter", Key::Return},
+        {" ", Key::Space},        {"Escape", Key::Escape}};
+    if (std::string_view(event.code) == "NumpadEnter")
+        return Key::Enter;
+    for (const auto& [name, key] : keys)
+        if (name == event.key)
+            return key;
+    return Key::Other;
+}
+
 class WebPlatform : public Platform {
 public:
     explicit WebPlatform(std::string locale) : locale_(std::move(locale)) {}
@@ -82,10 +115,12 @@ public:
         session_ = &session;
         sizePixels();
         const auto icon = form.icon();
-        horote2_page_create_window(form.caption().c_str(), locale_.c_str(), icon.data(),
-                                   static_cast<int>(icon.size()), cssPixels(form.clientWidth()),
-                                   cssPixels(form.clientHeight()), pixels_.width(), pixels_.height(),
+        emscripten_set_window_title(form.caption().c_str());
+        horote2_page_create_window(locale_.c_str(), icon.data(), static_cast<int>(icon.size()),
+                                   cssPixels(form.clientWidth()), cssPixels(form.clientHeight()),
+                                   pixels_.width(), pixels_.height(),
                                    pixelOf(resolve(form.backColour(), *this)));
+        listenToTheWindow();
     }
 
     double twipsPerPixel() const override { return twipsPerPixel_; }
@@ -106,14 +141,22 @@ public:
         for (const PixelRect& pending : pending_)
             if (area.intersected(pending) == area)
                 return;
+        if (pending_.empty())
+            emscripten_request_animation_frame(
+                [](double, void* platform) {
+                    static_cast<WebPlatform*>(platform)->paintPending();
+                    return EM_FALSE;
+                },
+                this);
         pending_.push_back(area);
-        horote2_page_request_paint();
     }
 
     // The device pixel ratio changed (a zoom, another screen): the canvas
     // gets pixels of the new size, which the Session has painted anew.
     void rescale()
     {
+        if (session_->ended() || twipsPerPixel_ == twipsPerCssPixel / emscripten_get_device_pixel_ratio())
+            return;
         sizePixels();
         horote2_page_resize_canvas(pixels_.width(), pixels_.height());
         pending_.clear();
@@ -123,6 +166,8 @@ public:
     // The areas asked for since the last frame.
     void paintPending()
     {
+        if (session_->ended())
+            return;
         std::vector<PixelRect> areas;
         areas.swap(pending_);
         for (const PixelRect& area : areas)
@@ -144,11 +189,33 @@ public:
         const PixelRect area = clip.intersected(view.rect);
         if (area.empty())
             return;
+        std::uint32_t* pixels = toCanvasOrder(view, area);
         for (int offset = 0; offset <= overstrikeOf(style); ++offset)
-            horote2_page_draw_text(view.at(area.left, area.top), static_cast<int>(view.stride), area.width(),
-                                   area.height(), x + offset - area.left, y - area.top, text.c_str(),
-                                   families(style.face).c_str(), style.pixelHeight, regularWeight, style.italic,
-                                   style.underline, style.strikeout, pixelOf(colour));
+            horote2_page_draw_text(pixels, area.width(), area.height(), x + offset - area.left, y - area.top,
+                                   text.c_str(), families(style.face).c_str(), style.pixelHeight,
+                                   regularWeight, style.italic, style.underline, style.strikeout,
+                                   pixelOf(colour));
+        for (int row = area.top; row < area.bottom; ++row)
+            for (int column = area.left; column < area.right; ++column)
+                *view.at(column, row) = swapRedAndBlue(*pixels++) | 0xFF000000;
+    }
+
+    void startTimer(int milliseconds) override
+    {
+        cancelTimer();
+        timer_ = emscripten_set_timeout(
+            [](void* platform) {
+                auto& self = *static_cast<WebPlatform*>(platform);
+                self.timer_ = 0;
+                self.session_->timerElapsed();
+            },
+            milliseconds, this);
+    }
+    void cancelTimer() override
+    {
+        if (timer_)
+            emscripten_clear_timeout(timer_);
+        timer_ = 0;
     }
 
     std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) override
@@ -178,77 +245,137 @@ public:
 
     void endProcess(int status) override { horote2_page_end_process(status); }
 
-    // The user's actions as the page reports them, by control number.
-    void scroll(int control, int action, int position)
+    // The pointer on a scroll bar and the wheel as the page reports them, by
+    // control number.
+    void pointerPressed(int control, int x, int y)
     {
-        if (auto* scrollBar = scrollBarAt(control);
-            scrollBar && action >= 0 && action <= static_cast<int>(ScrollAction::ThumbRelease))
-            session_->scroll(*scrollBar, static_cast<ScrollAction>(action), position);
-    }
-    bool key(int control, int key, bool withCommand)
-    {
-        auto* windowed = controlAt<WindowedControl>(control);
-        return windowed && key >= 0 && key <= static_cast<int>(Key::Other) &&
-               session_->keyPressed(*windowed, static_cast<Key>(key), withCommand);
+        if (auto* scrollBar = controlAt<ScrollBar>(control))
+            session_->pointerPressed(*scrollBar, x, y);
     }
     void wheel(int control, int delta) { session_->wheel(controlAt<WindowedControl>(control), delta); }
-    void click(int control)
-    {
-        if (auto* button = controlAt<Button>(control))
-            session_->click(*button);
-    }
-    void focusMoved(int control)
-    {
-        if (auto* windowed = controlAt<WindowedControl>(control))
-            session_->focusMoved(*windowed);
-    }
     Session& session() const { return *session_; }
 
 private:
-    class ScrollBarElement : public NativeControl {
+    // The element of a windowed control; the module hears its focus and keys
+    // itself.
+    class Element : public NativeControl {
+    public:
+        Element(WebPlatform& platform, int id, WindowedControl& control)
+            : platform_(platform), id_(id), selector_("#horote2-control-" + std::to_string(id)),
+              control_(control)
+        {
+            emscripten_set_focus_callback(selector_.c_str(), this, EM_FALSE,
+                                          [](int, const EmscriptenFocusEvent*, void* element) {
+                                              auto& self = *static_cast<Element*>(element);
+                                              self.platform_.session().focusMoved(self.control_);
+                                              return EM_FALSE;
+                                          });
+            // A key the Session takes does nothing of the browser's own.
+            emscripten_set_keydown_callback(
+                selector_.c_str(), this, EM_FALSE,
+                [](int, const EmscriptenKeyboardEvent* event, void* element) {
+                    auto& self = *static_cast<Element*>(element);
+                    const bool withCommand = event->altKey || event->ctrlKey || event->metaKey;
+                    return self.platform_.session().keyPressed(self.control_, keyOf(*event), withCommand)
+                               ? EM_TRUE
+                               : EM_FALSE;
+                });
+        }
+        void focus() override { horote2_page_focus(id_); }
+
+    protected:
+        WebPlatform& platform_;
+        int id_;
+        std::string selector_;
+        WindowedControl& control_;
+    };
+
+    class ScrollBarElement : public Element {
     public:
         ScrollBarElement(WebPlatform& platform, int id, ScrollBar& control)
-            : platform_(platform), id_(id), control_(control)
+            : Element(platform, id, control), scrollBar_(control)
         {
         }
         void sync() override
         {
-            const PixelRect box = realisedGeometry(control_.bounds(), twipsPerCssPixel);
-            horote2_page_sync_scroll_bar(id_, box.left, box.top, box.width(), box.height(), control_.min(),
-                                         control_.max(), control_.value(), platform_.tabPosition(control_),
-                                         control_.accessibleName().c_str());
+            const PixelRect box = realisedGeometry(scrollBar_.bounds(), twipsPerCssPixel);
+            const auto parts = platform_.session().scrollBarParts(scrollBar_);
+            int edges[16];
+            int* edge = edges;
+            for (const PixelRect& part : {parts.lineUpArrow, parts.trough, parts.thumb, parts.lineDownArrow})
+                for (const int value : {part.left, part.top, part.right, part.bottom})
+                    *edge++ = value;
+            horote2_page_sync_scroll_bar(id_, box.left, box.top, box.width(), box.height(), scrollBar_.min(),
+                                         scrollBar_.max(), scrollBar_.value(),
+                                         platform_.tabPosition(scrollBar_),
+                                         scrollBar_.accessibleName().c_str(), edges);
         }
-        void focus() override { horote2_page_focus(id_); }
 
     private:
-        WebPlatform& platform_;
-        int id_;
-        ScrollBar& control_;
+        ScrollBar& scrollBar_;
     };
 
-    class ButtonElement : public NativeControl {
+    class ButtonElement : public Element {
     public:
         ButtonElement(WebPlatform& platform, int id, Button& control)
-            : platform_(platform), id_(id), control_(control)
+            : Element(platform, id, control), button_(control)
         {
+            emscripten_set_click_callback(selector_.c_str(), this, EM_FALSE,
+                                          [](int, const EmscriptenMouseEvent*, void* element) {
+                                              auto& self = *static_cast<ButtonElement*>(element);
+                                              self.platform_.session().click(self.button_);
+                                              return EM_FALSE;
+                                          });
         }
         void sync() override
         {
-            const PixelRect box = realisedGeometry(control_.bounds(), twipsPerCssPixel);
-            const TextStyle style = control_.captionStyle(platform_, twipsPerCssPixel, box.width());
-            horote2_page_sync_button(id_, box.left, box.top, box.width(), box.height(),
-                                     control_.caption().c_str(),
-                                     pixelOf(resolve(control_.backColour(), platform_)),
-                                     platform_.families(style.face).c_str(), style.pixelHeight, overstrikeOf(style),
-                                     platform_.tabPosition(control_));
+            const PixelRect box = realisedGeometry(button_.bounds(), twipsPerCssPixel);
+            const TextStyle style = button_.captionStyle(platform_, twipsPerCssPixel, box.width());
+            horote2_page_sync_button(
+                id_, box.left, box.top, box.width(), box.height(), button_.caption().c_str(),
+                pixelOf(resolve(button_.backColour(), platform_)), platform_.families(style.face).c_str(),
+                style.pixelHeight, overstrikeOf(style), platform_.tabPosition(button_));
         }
-        void focus() override { horote2_page_focus(id_); }
 
     private:
-        WebPlatform& platform_;
-        int id_;
-        Button& control_;
+        Button& button_;
     };
+
+    // The window's own events: Tab and Shift+Tab move the focus (unless the
+    // modal report, shown once the program has ended, takes them); the
+    // window's blur and a hidden page take a press; a focus gives the focus
+    // back; a resize may come with another device pixel ratio.
+    void listenToTheWindow()
+    {
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE,
+                                        [](int, const EmscriptenKeyboardEvent* event, void* platform) {
+                                            Session& session = static_cast<WebPlatform*>(platform)->session();
+                                            if (std::string_view(event->key) != "Tab" || session.ended())
+                                                return EM_FALSE;
+                                            session.tab(event->shiftKey);
+                                            return EM_TRUE;
+                                        });
+        emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
+                                      [](int, const EmscriptenFocusEvent*, void* platform) {
+                                          static_cast<WebPlatform*>(platform)->session().windowActivated();
+                                          return EM_FALSE;
+                                      });
+        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
+                                     [](int, const EmscriptenFocusEvent*, void* platform) {
+                                         static_cast<WebPlatform*>(platform)->session().cancelPress();
+                                         return EM_FALSE;
+                                     });
+        emscripten_set_visibilitychange_callback(
+            this, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent*, void* platform) {
+                static_cast<WebPlatform*>(platform)->session().cancelPress();
+                return EM_FALSE;
+            });
+        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
+                                       [](int, const EmscriptenUiEvent*, void* platform) {
+                                           static_cast<WebPlatform*>(platform)->rescale();
+                                           return EM_FALSE;
+                                       });
+    }
 
     static int cssPixels(double twips) { return static_cast<int>(std::lround(twips / twipsPerCssPixel)); }
 
@@ -263,7 +390,7 @@ private:
 
     void sizePixels()
     {
-        twipsPerPixel_ = twipsPerCssPixel / horote2_page_device_pixel_ratio();
+        twipsPerPixel_ = twipsPerCssPixel / emscripten_get_device_pixel_ratio();
         pixels_ = Bitmap(static_cast<int>(std::ceil(form_->clientWidth() / twipsPerPixel_)),
                          static_cast<int>(std::ceil(form_->clientHeight() / twipsPerPixel_)));
     }
@@ -280,7 +407,6 @@ private:
             return nullptr;
         return dynamic_cast<T*>(controls_[static_cast<std::size_t>(control)]);
     }
-    ScrollBar* scrollBarAt(int control) const { return controlAt<ScrollBar>(control); }
 
     // 1 for the first control in tab order, as the element's tabindex.
     int tabPosition(const WindowedControl& control) const
@@ -297,8 +423,20 @@ private:
         if (area.empty())
             return;
         session_->paint(pixels_.view(), area);
-        horote2_page_put_pixels(pixels_.row(area.top) + area.left, pixels_.width(), area.left, area.top,
-                                area.width(), area.height());
+        horote2_page_put_pixels(toCanvasOrder(pixels_.view(), area), area.left, area.top, area.width(),
+                                area.height());
+    }
+
+    // The area's pixels in canvas order, in a buffer kept for the next area.
+    std::uint32_t* toCanvasOrder(const BitmapView& view, const PixelRect& area)
+    {
+        canvasPixels_.resize(static_cast<std::size_t>(area.width()) *
+                             static_cast<std::size_t>(area.height()));
+        std::uint32_t* out = canvasPixels_.data();
+        for (int row = area.top; row < area.bottom; ++row)
+            for (int column = area.left; column < area.right; ++column)
+                *out++ = swapRedAndBlue(*view.at(column, row));
+        return canvasPixels_.data();
     }
 
     // Load has made every element. In the form's reading order, the labels
@@ -349,6 +487,8 @@ private:
     double twipsPerPixel_ = twipsPerCssPixel;
     Bitmap pixels_;
     std::vector<PixelRect> pending_;
+    std::vector<std::uint32_t> canvasPixels_;
+    long timer_ = 0;
     std::vector<WindowedControl*> controls_;
     std::vector<const Control*> items_;
 };
@@ -372,40 +512,28 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
 } // namespace forms
 
 extern "C" {
-EMSCRIPTEN_KEEPALIVE void horote2_paint()
-{
-    forms::page->paintPending();
-}
 EMSCRIPTEN_KEEPALIVE void horote2_rescale()
 {
     forms::page->rescale();
 }
-EMSCRIPTEN_KEEPALIVE void horote2_scroll(int control, int action, int position)
+EMSCRIPTEN_KEEPALIVE void horote2_pointer_pressed(int control, int x, int y)
 {
-    forms::page->scroll(control, action, position);
+    forms::page->pointerPressed(control, x, y);
 }
-EMSCRIPTEN_KEEPALIVE int horote2_key(int control, int key, int withCommand)
+EMSCRIPTEN_KEEPALIVE void horote2_pointer_moved(int x, int y)
 {
-    return forms::page->key(control, key, withCommand != 0) ? 1 : 0;
+    forms::page->session().pointerMoved(x, y);
+}
+EMSCRIPTEN_KEEPALIVE void horote2_pointer_released()
+{
+    forms::page->session().pointerReleased();
+}
+EMSCRIPTEN_KEEPALIVE void horote2_cancel_press()
+{
+    forms::page->session().cancelPress();
 }
 EMSCRIPTEN_KEEPALIVE void horote2_wheel(int control, int delta)
 {
     forms::page->wheel(control, delta);
-}
-EMSCRIPTEN_KEEPALIVE void horote2_click(int control)
-{
-    forms::page->click(control);
-}
-EMSCRIPTEN_KEEPALIVE void horote2_focus_moved(int control)
-{
-    forms::page->focusMoved(control);
-}
-EMSCRIPTEN_KEEPALIVE void horote2_tab(int backwards)
-{
-    forms::page->session().tab(backwards != 0);
-}
-EMSCRIPTEN_KEEPALIVE void horote2_activated()
-{
-    forms::page->session().windowActivated();
 }
 }

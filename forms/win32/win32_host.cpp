@@ -168,6 +168,13 @@ public:
         const RECT rect = rectOf(area);
         InvalidateRect(window_, &rect, FALSE);
     }
+    // The Session's one-shot timer: a timer of the window, taken down when
+    // it fires.
+    void startTimer(int milliseconds) override
+    {
+        SetTimer(window_, sessionTimer, static_cast<UINT>(milliseconds), nullptr);
+    }
+    void cancelTimer() override { KillTimer(window_, sessionTimer); }
     Colour systemColour(int index) const override
     {
         const COLORREF colour = GetSysColor(index);
@@ -197,6 +204,7 @@ public:
     void endProcess(int status) override { ExitProcess(static_cast<UINT>(status)); }
 
 private:
+    static constexpr UINT_PTR sessionTimer = 1;
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void createPixels();
@@ -593,6 +601,12 @@ LRESULT Win32Platform::handle(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: paint(); return 0;
+    case WM_TIMER:
+        if (wParam == sessionTimer) {
+            KillTimer(window_, sessionTimer);
+            session_->timerElapsed();
+        }
+        return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE)
             session_->cancelPress();

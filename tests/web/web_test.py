@@ -625,25 +625,61 @@ class Mouse(Session):
         self.assertEqual("%06X" % b.colour_at(GREEN_ALONE), "00%02X00" % value)
         self.assertEqual(b.script("return captions"), ["緑(Green)= %d[%X]" % (value, value)])
 
+    # What takes a press away from the page, each as the page hears it.
+    LOSSES = {
+        "window left": "window.dispatchEvent(new FocusEvent('blur'))",
+        "pointer capture lost": "document.querySelector(arguments[0]).releasePointerCapture(captured)",
+        "page hidden": "document.dispatchEvent(new Event('visibilitychange'))",
+        "menu opened": "document.querySelector(arguments[0]).dispatchEvent("
+                       "new MouseEvent('contextmenu', {bubbles: true, cancelable: true}))",
+        "Escape": None,
+    }
+
+    def lose_press(self, loss):
+        b = self.browser
+        if self.LOSSES[loss]:
+            b.script(self.LOSSES[loss], slider(RED))
+        else:
+            b.keys(Keys.ESCAPE)
+
+    def open_watching_the_capture(self):
+        b = self.browser
+        b.open()
+        b.script("document.querySelector(arguments[0]).addEventListener('gotpointercapture',"
+                 " event => window.captured = event.pointerId)", slider(RED))
+
     def test_a_drag_the_page_loses_changes_nothing(self):
         b = self.browser
-        losses = {
-            "window left": "window.dispatchEvent(new FocusEvent('blur'))",
-            "pointer capture lost": "document.querySelector(arguments[0]).releasePointerCapture(captured)",
-        }
-        for loss, code in losses.items():
+        for loss in self.LOSSES:
             with self.subTest(loss=loss):
-                b.open()
-                b.script("document.querySelector(arguments[0]).addEventListener('gotpointercapture',"
-                         " event => window.captured = event.pointerId)", slider(RED))
+                self.open_watching_the_capture()
                 x, y = b.centre(part(RED, "thumb"))
                 b.pointer_down(x, y, [(x - 60, y)])
-                b.script(code, slider(RED))
+                self.lose_press(loss)
                 b.pointer_up()
                 b.frame()
                 self.assertEqual(b.value(RED), 255)
                 self.assertAlmostEqual(b.centre(part(RED, "thumb"))[0], x, delta=1)
                 self.assertEqual("%06X" % b.colour_at((1200, 3000)), "FF0000")
+
+    def test_a_held_arrow_the_page_loses_stops(self):
+        b = self.browser
+        for loss in self.LOSSES:
+            with self.subTest(loss=loss):
+                self.open_watching_the_capture()
+                x, y = b.centre(part(RED, "arrow-up"))
+                # Pointer capture takes effect, and is lost, at the pointer's next event.
+                b.pointer_down(x, y, [(x + 1, y)])
+                b.wait(lambda: b.value(RED) < 255)
+                self.lose_press(loss)
+                b.pointer((x, y))
+                lost = b.value(RED)
+                time.sleep(0.5)  # past the first repeat, which should not come
+                self.assertEqual(b.value(RED), lost)
+                b.pointer_up()
+                b.frame()
+                self.assertEqual(b.value(RED), lost)
+                self.assertEqual("%06X" % b.colour_at((1200, 3000)), "%02X0000" % lost)
 
     def test_clicks_on_labels_discs_and_background_do_nothing(self):
         b = self.browser

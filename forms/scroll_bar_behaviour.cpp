@@ -1,0 +1,194 @@
+#include "forms/scroll_bar_behaviour.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "forms/geometry.h"
+#include "forms/session.h"
+
+namespace forms {
+
+namespace {
+
+// Halves round up, so that a place and a value map the same way at either
+// end of a reversed range.
+int nearest(double value)
+{
+    return static_cast<int>(std::floor(value + 0.5));
+}
+
+bool contains(const PixelRect& rect, int x, int y)
+{
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+// What a press on an arrow or in the trough does.
+ScrollAction actionOf(ScrollBarPart part)
+{
+    switch (part) {
+    case ScrollBarPart::LineUpArrow: return ScrollAction::LineUp;
+    case ScrollBarPart::PageUpTrough: return ScrollAction::PageUp;
+    case ScrollBarPart::PageDownTrough: return ScrollAction::PageDown;
+    case ScrollBarPart::LineDownArrow:
+    default: return ScrollAction::LineDown;
+    }
+}
+
+} // namespace
+
+ScrollBarGeometry::ScrollBarGeometry(int width, int height, int min, int max)
+    : width_(std::max(0, width)), height_(std::max(0, height)), min_(min), max_(max),
+      arrowWidth_(std::min(height_, width_ / 2)), travel_(std::max(0, width_ - 3 * arrowWidth_))
+{
+}
+
+ScrollBarGeometry::Parts ScrollBarGeometry::parts(int thumbPlace) const
+{
+    const int thumbLeft = arrowWidth_ + std::clamp(thumbPlace, 0, travel_);
+    return {{0, 0, arrowWidth_, height_},
+            {arrowWidth_, 0, width_ - arrowWidth_, height_},
+            {thumbLeft, 0, thumbLeft + arrowWidth_, height_},
+            {width_ - arrowWidth_, 0, width_, height_}};
+}
+
+int ScrollBarGeometry::thumbPlaceOf(int value) const
+{
+    if (max_ == min_)
+        return 0;
+    return std::clamp(nearest(static_cast<double>(value - min_) * travel_ / (max_ - min_)), 0, travel_);
+}
+
+int ScrollBarGeometry::valueAt(int thumbPlace) const
+{
+    if (travel_ == 0)
+        return min_;
+    return min_ + nearest(static_cast<double>(std::clamp(thumbPlace, 0, travel_)) * (max_ - min_) / travel_);
+}
+
+ScrollBarPart ScrollBarGeometry::partAt(int x, int y, int thumbPlace) const
+{
+    const Parts at = parts(thumbPlace);
+    if (!contains({0, 0, width_, height_}, x, y))
+        return ScrollBarPart::None;
+    if (contains(at.thumb, x, y))
+        return ScrollBarPart::Thumb;
+    if (contains(at.lineUpArrow, x, y))
+        return ScrollBarPart::LineUpArrow;
+    if (contains(at.lineDownArrow, x, y))
+        return ScrollBarPart::LineDownArrow;
+    return x < at.thumb.left ? ScrollBarPart::PageUpTrough : ScrollBarPart::PageDownTrough;
+}
+
+PixelRect ScrollBarBehaviour::boxOf(const ScrollBar& scrollBar) const
+{
+    return realisedGeometry(scrollBar.bounds(), session_.platform().twipsPerControlUnit());
+}
+
+ScrollBarGeometry ScrollBarBehaviour::geometryOf(const ScrollBar& scrollBar) const
+{
+    const PixelRect box = boxOf(scrollBar);
+    return {box.width(), box.height(), scrollBar.min(), scrollBar.max()};
+}
+
+ScrollBarGeometry::Parts ScrollBarBehaviour::partsOf(const ScrollBar& scrollBar) const
+{
+    const ScrollBarGeometry geometry = geometryOf(scrollBar);
+    const bool dragged = press_ && &press_->scrollBar == &scrollBar && press_->part == ScrollBarPart::Thumb;
+    return geometry.parts(dragged ? press_->thumbPlace : geometry.thumbPlaceOf(scrollBar.value()));
+}
+
+void ScrollBarBehaviour::press(ScrollBar& scrollBar, int x, int y)
+{
+    if (press_ || session_.ended())
+        return;
+    const PixelRect box = boxOf(scrollBar);
+    const ScrollBarGeometry geometry = geometryOf(scrollBar);
+    const int thumbPlace = geometry.thumbPlaceOf(scrollBar.value());
+    x -= box.left;
+    y -= box.top;
+    const ScrollBarPart part = geometry.partAt(x, y, thumbPlace);
+    if (part == ScrollBarPart::None)
+        return;
+    press_.emplace(Press{scrollBar, part, x, y});
+    if (part == ScrollBarPart::Thumb) {
+        press_->grab = x - geometry.parts(thumbPlace).thumb.left;
+        press_->thumbPlace = thumbPlace;
+        return;
+    }
+    step();
+    if (press_)
+        session_.platform().startTimer(firstRepeatDelay);
+}
+
+void ScrollBarBehaviour::move(int x, int y)
+{
+    if (!press_)
+        return;
+    const PixelRect box = boxOf(press_->scrollBar);
+    press_->x = x - box.left;
+    press_->y = y - box.top;
+    if (press_->part != ScrollBarPart::Thumb)
+        return;
+    const ScrollBarGeometry geometry = geometryOf(press_->scrollBar);
+    const int thumbLeft = press_->x - press_->grab;
+    const int place = std::clamp(thumbLeft - geometry.parts(0).trough.left, 0, geometry.travel());
+    if (place != press_->thumbPlace) {
+        press_->thumbPlace = place;
+        showThumb();
+    }
+}
+
+void ScrollBarBehaviour::release()
+{
+    if (!press_)
+        return;
+    const Press released = *press_;
+    press_.reset();
+    if (released.part == ScrollBarPart::Thumb)
+        session_.scroll(released.scrollBar, ScrollAction::ThumbRelease,
+                        geometryOf(released.scrollBar).valueAt(released.thumbPlace));
+    else
+        session_.platform().cancelTimer();
+}
+
+void ScrollBarBehaviour::timerElapsed()
+{
+    if (!press_ || press_->part == ScrollBarPart::Thumb)
+        return;
+    const ScrollBarGeometry geometry = geometryOf(press_->scrollBar);
+    if (geometry.partAt(press_->x, press_->y, geometry.thumbPlaceOf(press_->scrollBar.value())) ==
+        press_->part)
+        step();
+    if (press_)
+        session_.platform().startTimer(repeatInterval);
+}
+
+void ScrollBarBehaviour::cancel()
+{
+    if (!press_)
+        return;
+    const bool dragged = press_->part == ScrollBarPart::Thumb;
+    ScrollBar& scrollBar = press_->scrollBar;
+    press_.reset();
+    if (!dragged)
+        session_.platform().cancelTimer();
+    else if (scrollBar.native())
+        scrollBar.native()->sync();
+}
+
+// One step of the held part; a handler that failed or ended the program ends
+// the press with it.
+void ScrollBarBehaviour::step()
+{
+    session_.scroll(press_->scrollBar, actionOf(press_->part));
+    if (session_.ended())
+        press_.reset();
+}
+
+void ScrollBarBehaviour::showThumb()
+{
+    if (NativeControl* native = press_->scrollBar.native())
+        native->sync();
+}
+
+} // namespace forms

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <optional>
+
+#include "forms/controls.h"
+#include "forms/painter.h"
+
+// How a scroll bar that the toolkit works itself behaves under the pointer:
+// its parts and the hit test, the thumb's place for a value and the value for
+// a place, and a press on it (step, repeat, drag, cancel). A platform whose
+// scroll bars are not native reports the pointer to the Session and shows the
+// parts where ScrollBarGeometry puts them; Qt and Win32 keep their own.
+namespace forms {
+
+class Session;
+
+// The parts of a horizontal scroll bar, left to right.
+enum class ScrollBarPart { None, LineUpArrow, PageUpTrough, Thumb, PageDownTrough, LineDownArrow };
+
+// Where the parts of a horizontal scroll bar lie, in the units of its native
+// geometry from its top-left corner: a square arrow at each end, the trough
+// between them and in it a square thumb, whose place within the trough
+// (0 to travel) stands for the value.
+class ScrollBarGeometry {
+public:
+    ScrollBarGeometry(int width, int height, int min, int max);
+
+    struct Parts {
+        PixelRect lineUpArrow, trough, thumb, lineDownArrow;
+    };
+    Parts parts(int thumbPlace) const;
+
+    int travel() const { return travel_; }
+    // The thumb's place for a value, and the value for a place, each rounded
+    // to the nearest.
+    int thumbPlaceOf(int value) const;
+    int valueAt(int thumbPlace) const;
+
+    ScrollBarPart partAt(int x, int y, int thumbPlace) const;
+
+private:
+    int width_, height_, min_, max_;
+    int arrowWidth_;
+    int travel_;
+};
+
+// The one press on a scroll bar at a time. A press on an arrow or in the
+// trough steps at once and, while held, again after firstRepeatDelay and then
+// every repeatInterval, as long as the pointer is over the part it pressed:
+// a held trough so stops once the thumb has come under the pointer. A press
+// on the thumb drags it and changes nothing until it is let go. The repeat
+// runs on the platform's one-shot timer, fired back through the Session.
+class ScrollBarBehaviour {
+public:
+    // Between the first delays of the desktop toolkits (200 and 500 ms), at
+    // their common rate.
+    static constexpr int firstRepeatDelay = 350;
+    static constexpr int repeatInterval = 50;
+
+    explicit ScrollBarBehaviour(Session& session) : session_(session) {}
+
+    // The scroll bar's geometry at its realised size in control units.
+    ScrollBarGeometry geometryOf(const ScrollBar& scrollBar) const;
+    // Its parts as they are to be shown: the thumb where it is dragged, or
+    // where the value puts it.
+    ScrollBarGeometry::Parts partsOf(const ScrollBar& scrollBar) const;
+
+    // The pointer in control units from the top-left corner of the window's
+    // client area.
+    void press(ScrollBar& scrollBar, int x, int y);
+    void move(int x, int y);
+    void release();
+    void timerElapsed();
+    // Ends the press without further effect: no more steps, a dragged thumb
+    // back at the value, no Change.
+    void cancel();
+
+    const ScrollBar* pressed() const { return press_ ? &press_->scrollBar : nullptr; }
+    ScrollBarPart pressedPart() const { return press_ ? press_->part : ScrollBarPart::None; }
+
+private:
+    struct Press {
+        ScrollBar& scrollBar;
+        ScrollBarPart part;
+        int x, y;           // the pointer, from the scroll bar's corner
+        int grab = 0;       // where the thumb was taken, from its left edge
+        int thumbPlace = 0; // of a dragged thumb
+    };
+    // The scroll bar's realised geometry in the window, in control units.
+    PixelRect boxOf(const ScrollBar& scrollBar) const;
+    void step();
+    void showThumb();
+
+    Session& session_;
+    std::optional<Press> press_;
+};
+
+} // namespace forms

@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/started_form.h"
+#include "forms/scroll_bar_behaviour.h"
+
+namespace {
+
+using forms::ScrollBarGeometry;
+using forms::ScrollBarPart;
+
+// The sliders' size in control units at 96 dpi: 17-pixel arrows and thumb,
+// 118 pixels of travel.
+constexpr int barWidth = 169, barHeight = 17;
+
+struct Hit {
+    const char* name;
+    int value, x, y;
+    ScrollBarPart part;
+};
+
+void PrintTo(const Hit& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class HitTest : public testing::TestWithParam<Hit> {};
+
+TEST_P(HitTest, NamesThePartUnderThePoint)
+{
+    const auto& row = GetParam();
+    const ScrollBarGeometry geometry(barWidth, barHeight, 0, 255);
+    EXPECT_EQ(geometry.partAt(row.x, row.y, geometry.thumbPlaceOf(row.value)), row.part);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, HitTest,
+    testing::Values(Hit{"left_arrow", 255, 0, 8, ScrollBarPart::LineUpArrow},
+                    Hit{"trough_left_of_the_thumb", 255, 134, 8, ScrollBarPart::PageUpTrough},
+                    Hit{"thumb_at_the_maximum", 255, 135, 16, ScrollBarPart::Thumb},
+                    Hit{"right_arrow", 255, 152, 0, ScrollBarPart::LineDownArrow},
+                    Hit{"thumb_at_the_minimum", 0, 17, 8, ScrollBarPart::Thumb},
+                    Hit{"trough_right_of_the_thumb", 0, 34, 8, ScrollBarPart::PageDownTrough},
+                    Hit{"left_of_the_bar", 255, -1, 8, ScrollBarPart::None},
+                    Hit{"right_of_the_bar", 255, barWidth, 8, ScrollBarPart::None},
+                    Hit{"above_the_bar", 255, 80, -1, ScrollBarPart::None},
+                    Hit{"below_the_bar", 255, 80, barHeight, ScrollBarPart::None}),
+    [](const auto& instance) { return instance.param.name; });
+
+struct Mapping {
+    const char* name;
+    int width, min, max;
+    int value, placeOfValue;
+    int place, valueAtPlace;
+};
+
+void PrintTo(const Mapping& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ThumbMapping : public testing::TestWithParam<Mapping> {};
+
+TEST_P(ThumbMapping, ValueToPlaceAndBack)
+{
+    const auto& row = GetParam();
+    const ScrollBarGeometry geometry(row.width, barHeight, row.min, row.max);
+    EXPECT_EQ(geometry.thumbPlaceOf(row.value), row.placeOfValue);
+    EXPECT_EQ(geometry.valueAt(row.place), row.valueAtPlace);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ThumbMapping,
+    testing::Values(Mapping{"minimum_at_the_left", barWidth, 0, 255, 0, 0, 0, 0},
+                    Mapping{"maximum_at_the_right", barWidth, 0, 255, 255, 118, 118, 255},
+                    Mapping{"between_rounded_to_the_nearest", barWidth, 0, 255, 125, 58, 58, 125},
+                    Mapping{"beyond_the_travel_held_at_its_ends", barWidth, 0, 255, 400, 118, -5, 0},
+                    Mapping{"reversed_range", barWidth, 255, 0, 0, 118, 118, 0},
+                    Mapping{"range_of_one_value", barWidth, 7, 7, 7, 0, 60, 7},
+                    Mapping{"too_narrow_for_travel", 40, 0, 255, 200, 0, 0, 0}),
+    [](const auto& instance) { return instance.param.name; });
+
+TEST(ThumbMapping, AThumbPutAtTheValueOfItsPlaceStaysThere)
+{
+    const ScrollBarGeometry geometry(barWidth, barHeight, 0, 255);
+    for (int place = 0; place <= geometry.travel(); ++place)
+        EXPECT_EQ(geometry.thumbPlaceOf(geometry.valueAt(place)), place) << place;
+}
+
+// Each change of the red slider, by the time on the platform's clock: the
+// channel update writes its label once per Change.
+struct ChangeClock : forms::FormObserver {
+    explicit ChangeClock(const forms::NullPlatform& clock) : platform(clock) {}
+    void propertySet(const forms::Control& control, forms::Property property) override
+    {
+        if (property == forms::Property::Caption && control.name() == "lblColor" && control.index() == 1)
+            times.push_back(platform.now());
+    }
+    const forms::NullPlatform& platform;
+    std::vector<int> times;
+};
+
+// The red slider of the started form at a value, and the pointer on it at
+// points from the slider's top-left corner, in control units.
+struct HeldSlider {
+    explicit HeldSlider(std::int16_t value)
+    {
+        bar.setValue(value);
+        started.form.addObserver(&changes);
+    }
+    void press(int x, int y = 8) { started.session.pointerPressed(bar, box.left + x, box.top + y); }
+    void move(int x, int y = 8) { started.session.pointerMoved(box.left + x, box.top + y); }
+    void release() { started.session.pointerReleased(); }
+    void wait(int milliseconds) { started.platform.advance(started.session, milliseconds); }
+    int thumbPlace() const { return started.session.scrollBarParts(bar).thumb.left - barHeight; }
+    int syncs() const { return static_cast<const forms::NullPlatform::NullControl*>(bar.native())->syncs; }
+
+    StartedForm started;
+    forms::ScrollBar& bar = started.form.hscrColor(1);
+    const forms::PixelRect box = forms::realisedGeometry(bar.bounds(), 15);
+    ChangeClock changes{started.platform};
+};
+
+// Points on the red slider at 255: the left arrow, the trough left of the
+// thumb, the thumb.
+constexpr int leftArrow = 8, trough = 100, thumb = 140;
+
+struct PressCase {
+    const char* name;
+    std::int16_t from;
+    std::function<void(HeldSlider&)> act;
+    std::vector<int> changeTimes;
+    std::int16_t value;
+};
+
+void PrintTo(const PressCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class Press : public testing::TestWithParam<PressCase> {};
+
+// Every case ends released and then waits: nothing steps after the release.
+TEST_P(Press, StepsRepeatsAndDragsAsHeld)
+{
+    const auto& row = GetParam();
+    HeldSlider held(row.from);
+    row.act(held);
+    held.release();
+    held.wait(2000);
+    EXPECT_EQ(held.changes.times, row.changeTimes);
+    EXPECT_EQ(held.bar.value(), row.value);
+    EXPECT_EQ(held.started.form.intColor(1), row.value);
+    EXPECT_FALSE(held.started.platform.timerRunning());
+    EXPECT_EQ(held.thumbPlace(), ScrollBarGeometry(barWidth, barHeight, 0, 255).thumbPlaceOf(row.value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Press,
+    testing::Values(PressCase{"arrow_steps_at_once_again_after_the_first_delay_then_at_the_rate",
+                              255,
+                              [](HeldSlider& held) {
+                                  held.press(leftArrow);
+                                  held.wait(520);
+                              },
+                              {0, 350, 400, 450, 500},
+                              250},
+                    PressCase{"arrow_let_go_before_the_first_delay_steps_once",
+                              255,
+                              [](HeldSlider& held) {
+                                  held.press(leftArrow);
+                                  held.wait(349);
+                              },
+                              {0},
+                              254},
+                    PressCase{"right_arrow_stops_at_the_maximum",
+                              253,
+                              [](HeldSlider& held) {
+                                  held.press(160);
+                                  held.wait(1000);
+                              },
+                              {0, 350},
+                              255},
+                    PressCase{"arrow_pauses_while_the_pointer_is_off_it",
+                              255,
+                              [](HeldSlider& held) {
+                                  held.press(leftArrow);
+                                  held.wait(360);
+                                  held.move(leftArrow, 40); // below the bar
+                                  held.wait(200);
+                                  held.move(leftArrow);
+                                  held.wait(50);
+                              },
+                              {0, 350, 600},
+                              252},
+                    // The thumb of 65 is the first to cover the pointer, 30 pixels into
+                    // the trough.
+                    PressCase{"trough_pages_until_the_thumb_is_under_the_pointer",
+                              255,
+                              [](HeldSlider& held) {
+                                  held.press(47);
+                                  held.wait(1500);
+                              },
+                              {0, 350, 400, 450, 500, 550, 600, 650, 700, 750, 800, 850, 900, 950, 1000, 1050,
+                               1100, 1150, 1200},
+                              65},
+                    PressCase{"trough_right_of_the_thumb_pages_to_the_maximum_under_the_pointer",
+                              230,
+                              [](HeldSlider& held) {
+                                  held.press(150);
+                                  held.wait(1000);
+                              },
+                              {0, 350, 400},
+                              255},
+                    // From 128 the thumb lies at 76 to 93; the pointer goes from left of
+                    // it to right of it.
+                    PressCase{"trough_never_turns_back_when_the_pointer_crosses_the_thumb",
+                              128,
+                              [](HeldSlider& held) {
+                                  held.press(40);
+                                  held.move(120);
+                                  held.wait(1000);
+                              },
+                              {0},
+                              118},
+                    PressCase{"drag_changes_nothing_until_the_thumb_is_let_go",
+                              255,
+                              [](HeldSlider& held) {
+                                  held.press(thumb);
+                                  for (int x = thumb - 12; x >= thumb - 60; x -= 12)
+                                      held.move(x, 40); // off the bar, as a hand drifts
+                                  EXPECT_EQ(held.thumbPlace(), 58);
+                                  EXPECT_EQ(held.bar.value(), 255);
+                                  EXPECT_TRUE(held.changes.times.empty());
+                                  held.wait(1000);
+                              },
+                              {1000},
+                              125},
+                    PressCase{"drag_beyond_an_end_holds_the_thumb_there",
+                              255,
+                              [](HeldSlider& held) {
+                                  held.press(thumb);
+                                  held.move(-500);
+                                  EXPECT_EQ(held.thumbPlace(), 0);
+                              },
+                              {0},
+                              0},
+                    PressCase{"drag_let_go_where_it_started_changes_nothing",
+                              255,
+                              [](HeldSlider& held) {
+                                  held.press(thumb);
+                                  held.move(thumb - 30);
+                                  held.move(thumb);
+                              },
+                              {},
+                              255},
+                    PressCase{"second_press_while_one_is_held_is_ignored",
+                              255,
+                              [](HeldSlider& held) {
+                                  held.press(thumb);
+                                  held.press(leftArrow);
+                                  held.started.session.pointerPressed(held.started.form.hscrColor(2), 0, 0);
+                                  held.wait(1000);
+                                  EXPECT_EQ(held.started.form.hscrColor(2).value(), 255);
+                              },
+                              {},
+                              255}),
+    [](const auto& instance) { return instance.param.name; });
+
+TEST(Press, TakesTheFocus)
+{
+    HeldSlider held(255);
+    held.started.session.tab(false);
+    ASSERT_NE(held.started.platform.focused, &held.bar);
+    held.press(thumb);
+    EXPECT_EQ(held.started.platform.focused, &held.bar);
+    EXPECT_EQ(held.started.session.focusedControl(), &held.bar);
+}
+
+// A press that is lost ends without further effect, whatever it was doing;
+// the host reports the loss as Session::cancelPress (the mouse capture lost,
+// a popup menu opened, the window deactivated, minimised or hidden, Escape).
+struct CancelCase {
+    const char* name;
+    std::function<void(HeldSlider&)> press;
+    std::vector<int> changeTimes;
+    std::int16_t value;
+    bool thumbShownAgain = false;
+};
+
+void PrintTo(const CancelCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class Cancel : public testing::TestWithParam<CancelCase> {};
+
+TEST_P(Cancel, EndsThePressWithoutFurtherEffect)
+{
+    const auto& row = GetParam();
+    HeldSlider held(255);
+    row.press(held);
+    const int syncs = held.syncs();
+    held.started.session.cancelPress();
+    EXPECT_EQ(held.syncs() - syncs, row.thumbShownAgain ? 1 : 0);
+    held.wait(2000);
+    held.release(); // the release comes late, if at all
+    held.wait(2000);
+    EXPECT_EQ(held.changes.times, row.changeTimes);
+    EXPECT_EQ(held.bar.value(), row.value);
+    EXPECT_FALSE(held.started.platform.timerRunning());
+    EXPECT_EQ(held.thumbPlace(), ScrollBarGeometry(barWidth, barHeight, 0, 255).thumbPlaceOf(row.value));
+    // The next press works as ever.
+    held.press(leftArrow);
+    EXPECT_EQ(held.bar.value(), row.value - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Cancel,
+                         testing::Values(CancelCase{"arrow_held_before_its_first_repeat",
+                                                    [](HeldSlider& held) {
+                                                        held.press(leftArrow);
+                                                        held.wait(100);
+                                                    },
+                                                    {0},
+                                                    254},
+                                         CancelCase{"arrow_repeating",
+                                                    [](HeldSlider& held) {
+                                                        held.press(leftArrow);
+                                                        held.wait(420);
+                                                    },
+                                                    {0, 350, 400},
+                                                    252},
+                                         CancelCase{"trough_repeating",
+                                                    [](HeldSlider& held) {
+                                                        held.press(trough);
+                                                        held.wait(360);
+                                                    },
+                                                    {0, 350},
+                                                    235},
+                                         CancelCase{"dragged_thumb",
+                                                    [](HeldSlider& held) {
+                                                        held.press(thumb);
+                                                        held.move(thumb - 60);
+                                                    },
+                                                    {},
+                                                    255,
+                                                    true},
+                                         CancelCase{"no_press_at_all", [](HeldSlider&) {}, {}, 255}),
+                         [](const auto& instance) { return instance.param.name; });
+
+TEST(Cancel, AFailedChangeEndsThePressWithTheProgram)
+{
+    HeldSlider held(255);
+    held.bar.onChange = [](const std::int16_t&) { forms::raise(forms::ErrorKind::Overflow); };
+    held.press(leftArrow);
+    EXPECT_TRUE(held.started.session.ended());
+    EXPECT_FALSE(held.started.platform.timerRunning());
+    EXPECT_EQ(held.started.platform.reports().size(), 1u);
+}
+
+} // namespace
