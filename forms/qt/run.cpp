@@ -21,11 +21,14 @@ namespace forms {
 namespace qt {
 namespace {
 
+// The program's name, which starts each line of its own on standard error.
+std::string programName;
+
 // Ends a start that cannot go on with one line on standard error and status 1,
 // rather than an abort and a core dump.
 [[noreturn]] void endStart(const QString& reason)
 {
-    std::fprintf(stderr, "horote2: %s\n", reason.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", programName.c_str(), reason.toLocal8Bit().constData());
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -121,14 +124,14 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
 {
     // Standard error may be closed; writing to it never ends the program.
     std::signal(SIGPIPE, SIG_IGN);
+    qt::programName = identity.name;
     qt::avoidBusAutolaunch();
     qt::rejectUnusableScaleFactor();
     g_log_set_handler("GLib", static_cast<GLogLevelFlags>(G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL), qt::endOnGlibError,
                       nullptr);
 
     // The program takes no arguments: Qt sees only the program's name.
-    std::string programName = identity.name;
-    char* arguments[] = {programName.data(), nullptr};
+    char* arguments[] = {qt::programName.data(), nullptr};
     int argumentCount = 1;
 
     qt::qtHandler = qInstallMessageHandler(qt::holdStartupMessage);
