@@ -56,7 +56,9 @@ done
 ok "the sliders are named by their labels' captions and the quit button 終 了"
 
 # The red slider has the focus: Left lowers it; a click in the green trough,
-# left of its thumb, lowers that one by 10.
+# left of its thumb, lowers that one by 10. (Windows announces the new name
+# with EVENT_OBJECT_NAMECHANGE; Wine passes no window events to a hook in
+# another process, so the names are read here, not heard.)
 xdotool key Left
 wait_until "the red slider named by its new caption" named control '赤(Red)= 254[FE]'
 xdotool mousemove --window "$window" 270 91 click 1
