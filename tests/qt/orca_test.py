@@ -82,8 +82,9 @@ def wait_for(condition, seconds=20):
     return False
 
 
-def xdotool(*arguments, check=True):
-    return subprocess.run(["xdotool", *arguments], check=check, capture_output=True, text=True).stdout
+def xdotool(*arguments, must_succeed=True):
+    return subprocess.run(["xdotool", *arguments], check=must_succeed, capture_output=True, text=True,
+                          timeout=60).stdout
 
 
 def start():
@@ -141,7 +142,7 @@ try:
     step("Tab", key("Tab"), "終 了 push button")
 
     # The window may be gone before xdotool is done with it: the exit tells.
-    xdotool("key", "--window", window, "space", check=False)
+    xdotool("key", "--window", window, "space", must_succeed=False)
     check(wait_for(lambda: process.poll() == 0), "Space on the quit button ends the program")
     ended = os.path.getsize(log)
 finally:
