@@ -8,8 +8,7 @@ var horote2Page = (function () {
     'use strict';
 
     var page = {}, root = null, canvas = null, text = null, live = null, report = null, endStatus = null;
-    // The pointer whose press on a scroll bar the core is following.
-    var controls = [], items = [], heldPointer = null;
+    var controls = [], items = [], heldPointer = null; // heldPointer: the one whose press the core follows
 
     function element(tag, className, parent) {
         var node = document.createElement(tag);
