@@ -59,9 +59,7 @@ public:
 
     explicit ScrollBarBehaviour(Session& session) : session_(session) {}
 
-    // The scroll bar's geometry at its realised size in control units.
-    ScrollBarGeometry geometryOf(const ScrollBar& scrollBar) const;
-    // Its parts as they are to be shown: the thumb where it is dragged, or
+    // A scroll bar's parts as they are to be shown: the thumb where it is dragged, or
     // where the value puts it.
     ScrollBarGeometry::Parts partsOf(const ScrollBar& scrollBar) const;
 
@@ -76,7 +74,6 @@ public:
     void cancel();
 
     const ScrollBar* pressed() const { return press_ ? &press_->scrollBar : nullptr; }
-    ScrollBarPart pressedPart() const { return press_ ? press_->part : ScrollBarPart::None; }
 
 private:
     struct Press {
@@ -86,8 +83,10 @@ private:
         int grab = 0;       // where the thumb was taken, from its left edge
         int thumbPlace = 0; // of a dragged thumb
     };
-    // The scroll bar's realised geometry in the window, in control units.
+    // The scroll bar's realised geometry in the window, and its geometry at
+    // that size, in control units.
     PixelRect boxOf(const ScrollBar& scrollBar) const;
+    ScrollBarGeometry geometryOf(const ScrollBar& scrollBar) const;
     void step();
     void showThumb();
 
