@@ -65,8 +65,6 @@ var horote2Page = (function () {
     page.resizeCanvas = function (pixelWidth, pixelHeight) {
         canvas.canvas.width = text.canvas.width = pixelWidth;
         canvas.canvas.height = text.canvas.height = pixelHeight;
-        canvas.canvas.style.width = pixelWidth / devicePixelRatio + 'px';
-        canvas.canvas.style.height = pixelHeight / devicePixelRatio + 'px';
     };
 
     page.putPixels = function (pixels, left, top, width, height) {

@@ -372,9 +372,27 @@ private:
             });
         emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
                                        [](int, const EmscriptenUiEvent*, void* platform) {
-                                           static_cast<WebPlatform*>(platform)->rescale();
+                                           static_cast<WebPlatform*>(platform)->resized();
                                            return EM_FALSE;
                                        });
+    }
+
+    // Chromium may report a zoom's new viewport before its new ratio, and
+    // then tell nothing more: the ratio is looked at again in the frames that
+    // follow.
+    void resized()
+    {
+        rescale();
+        const bool watching = framesToWatch_ > 0;
+        framesToWatch_ = 10;
+        if (!watching)
+            emscripten_request_animation_frame_loop(
+                [](double, void* data) {
+                    auto& platform = *static_cast<WebPlatform*>(data);
+                    platform.rescale();
+                    return --platform.framesToWatch_ > 0 ? EM_TRUE : EM_FALSE;
+                },
+                this);
     }
 
     static int cssPixels(double twips) { return static_cast<int>(std::lround(twips / twipsPerCssPixel)); }
@@ -388,11 +406,14 @@ private:
         return found->second;
     }
 
+    // The device pixels the window's box of whole CSS pixels covers, as the
+    // browser rounds its edges.
     void sizePixels()
     {
-        twipsPerPixel_ = twipsPerCssPixel / emscripten_get_device_pixel_ratio();
-        pixels_ = Bitmap(static_cast<int>(std::ceil(form_->clientWidth() / twipsPerPixel_)),
-                         static_cast<int>(std::ceil(form_->clientHeight() / twipsPerPixel_)));
+        const double ratio = emscripten_get_device_pixel_ratio();
+        twipsPerPixel_ = twipsPerCssPixel / ratio;
+        pixels_ = Bitmap(static_cast<int>(std::lround(cssPixels(form_->clientWidth()) * ratio)),
+                         static_cast<int>(std::lround(cssPixels(form_->clientHeight()) * ratio)));
     }
 
     int addControl(WindowedControl& control)
@@ -486,6 +507,7 @@ private:
     std::map<std::string, std::string> families_;
     double twipsPerPixel_ = twipsPerCssPixel;
     Bitmap pixels_;
+    int framesToWatch_ = 0; // after a resize, frames in which the ratio is looked at again
     std::vector<PixelRect> pending_;
     std::vector<std::uint32_t> canvasPixels_;
     long timer_ = 0;

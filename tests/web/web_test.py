@@ -88,6 +88,13 @@ class Chromium(Classic):
     def devtools(self, method, parameters):
         return self.driver.execute_cdp_cmd(method, parameters)
 
+    def set_pixel_ratio(self, ratio):
+        # As a zoom does it: the same screen, fewer CSS pixels on it. Only a
+        # new viewport size makes the emulation tell the page.
+        self.devtools("Emulation.setDeviceMetricsOverride",
+                      {"width": int(1200 / ratio), "height": int(1200 / ratio), "deviceScaleFactor": ratio,
+                       "mobile": False})
+
     def close(self):
         self.driver.quit()
 
@@ -182,6 +189,9 @@ class Firefox:
     def navigate(self, url):
         self.command("browsingContext.navigate", context=self.context, url=url, wait="complete")
 
+    def set_pixel_ratio(self, ratio):
+        self.command("browsingContext.setViewport", context=self.context, devicePixelRatio=ratio)
+
     @staticmethod
     def local(value):
         if value is None:
@@ -254,6 +264,11 @@ ENDED_NOTICE = "終了しました。再読み込みで再び起動します (Th
 ENDED_TITLE = "終了 (Ended) – ホロテ２（加色混合）"
 
 
+def whole(number):
+    """Rounded half up, as the browser rounds the edges of a box to device pixels."""
+    return int(number + 0.5)
+
+
 def slider(name):
     return '[role=scrollbar][aria-label="%s"]' % name
 
@@ -291,6 +306,12 @@ class Browser:
         """Runs code as the body of a function of arguments; a promise it
         returns is awaited."""
         return self.engine.call(code, arguments)
+
+    def set_pixel_ratio(self, ratio):
+        """Another device pixel ratio, as another screen gives."""
+        if not hasattr(self.engine, "set_pixel_ratio"):
+            raise unittest.SkipTest("no emulated pixel ratio in " + ENGINE)
+        self.engine.set_pixel_ratio(ratio)
 
     def devtools(self, method, parameters):
         if not hasattr(self.engine, "devtools"):
@@ -470,15 +491,19 @@ class StartPicture(unittest.TestCase):
                 finally:
                     browser.close()
 
-    def test_a_changed_pixel_ratio_paints_anew(self):
+    def test_each_change_of_pixel_ratio_paints_anew(self):
         browser = Browser(1)
         try:
             browser.open()
-            browser.devtools("Emulation.setDeviceMetricsOverride",
-                                           {"width": 800, "height": 800, "deviceScaleFactor": 2, "mobile": False})
-            browser.scale = 2
-            browser.wait(lambda: browser.script("return document.querySelector('canvas').width") == 1036)
-            self.check_picture(browser)
+            for ratio in (2, 1.5, 1, 1.25, 2):
+                with self.subTest(ratio=ratio):
+                    browser.set_pixel_ratio(ratio)
+                    browser.scale = ratio
+                    # Frames go on, as on a screen.
+                    browser.wait(lambda: browser.frame() or browser.script(
+                        "return document.querySelector('canvas').width") == whole(518 * ratio),
+                                 "the canvas at %g" % ratio)
+                    self.check_picture(browser)
         finally:
             browser.close()
 
@@ -489,8 +514,9 @@ class StartPicture(unittest.TestCase):
                          "data:image/x-icon;base64," + base64.b64encode(ICON.read_bytes()).decode())
         self.assertEqual(browser.script("return devicePixelRatio"), scale)
         self.assertEqual(browser.box(".horote2-window")[2:], [518, 545])
+        self.assertEqual(browser.box("canvas")[2:], [518, 545])
         self.assertEqual(browser.script("const c = document.querySelector('canvas'); return [c.width, c.height]"),
-                         [round(518 * scale), -(-545 * scale // 1)])
+                         [whole(518 * scale), whole(545 * scale)])
         self.assertEqual(browser.script("return getComputedStyle(document.body).backgroundColor"), "rgb(0, 0, 0)")
 
         picture = browser.picture()
