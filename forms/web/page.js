@@ -7,7 +7,7 @@
 var horote2Page = (function () {
     'use strict';
 
-    var page = {}, root = null, canvas = null, text = null, live = null, report = null, endStatus = null;
+    var page = {}, root = null, canvas = null, text = null, report = null, endStatus = null;
     var controls = [], items = [], heldPointer = null; // heldPointer: the one whose press the core follows
 
     function element(tag, className, parent) {
@@ -49,8 +49,6 @@ var horote2Page = (function () {
         canvas.canvas.addEventListener('mousedown', function (event) { event.preventDefault(); });
         text = document.createElement('canvas').getContext('2d', {willReadFrequently: true});
         page.resizeCanvas(pixelWidth, pixelHeight);
-        live = element('div', 'horote2-live', root);
-        live.setAttribute('aria-live', 'polite');
         // A menu takes the press; another screen's ratio paints anew.
         document.addEventListener('contextmenu', function () { _horote2_cancel_press(); });
         (function watchResolution() {
@@ -106,16 +104,13 @@ var horote2Page = (function () {
         items[id] = {node: node, isLabel: isLabel};
     };
 
-    // A caption that changed is also read out, once.
-    page.updateItem = function (id, name, description, announce) {
-        var node = items[id].node, caption = UTF8ToString(name);
+    page.updateItem = function (id, name, description) {
+        var node = items[id].node;
         if (!items[id].isLabel) {
-            node.setAttribute('aria-label', caption);
+            node.setAttribute('aria-label', UTF8ToString(name));
             node.setAttribute('aria-description', UTF8ToString(description));
         } else {
-            if (announce && node.textContent !== caption)
-                live.textContent = caption;
-            node.textContent = caption;
+            node.textContent = UTF8ToString(name);
         }
     };
 
@@ -131,7 +126,9 @@ var horote2Page = (function () {
     // press, that pointer's moves and release go to the core; a lost one ends it.
     page.createScrollBar = function (id) {
         var node = createControl(id, 'div', 'horote2-scrollbar');
-        node.setAttribute('role', 'scrollbar');
+        // A slider, not a scroll bar: VoiceOver and TalkBack offer their
+        // adjust gestures (swipe up and down) for sliders only.
+        node.setAttribute('role', 'slider');
         node.setAttribute('aria-orientation', 'horizontal');
         controls[id].parts = ['arrow horote2-arrow-up', 'trough', 'thumb', 'arrow horote2-arrow-down'].map(
             function (name) { return element('div', 'horote2-' + name, node); });
@@ -160,12 +157,15 @@ var horote2Page = (function () {
     };
 
     // parts: the left, top, right and bottom of each part.
-    page.syncScrollBar = function (id, left, top, width, height, min, max, value, tabIndex, name, parts) {
+    // Its value text is its label's caption, which assistive technology reads
+    // at each change.
+    page.syncScrollBar = function (id, left, top, width, height, min, max, value, tabIndex, name, valueText,
+                                   parts) {
         var node = controls[id].node;
         place(node, left, top, width, height);
         node.tabIndex = tabIndex;
         var states = {'aria-label': UTF8ToString(name), 'aria-valuemin': min, 'aria-valuemax': max,
-                      'aria-valuenow': value};
+                      'aria-valuenow': value, 'aria-valuetext': UTF8ToString(valueText)};
         for (var state in states)
             node.setAttribute(state, states[state]);
         controls[id].parts.forEach(function (part, i) {

@@ -42,13 +42,14 @@ void horote2_page_draw_text(std::uint32_t* pixels, int width, int height, int x,
                             const char* families, int pixelHeight, int weight, int italic, int underline,
                             int strikeout, std::uint32_t colour);
 void horote2_page_add_item(int item, int isLabel, int left, int top, int width, int height);
-void horote2_page_update_item(int item, const char* name, const char* description, int announce);
+void horote2_page_update_item(int item, const char* name, const char* description);
 // The control's element is #horote2-control-<control>.
 void horote2_page_create_scroll_bar(int control);
 // parts: left, top, right, bottom of the left arrow, the trough, the thumb
 // and the right arrow, from the scroll bar's corner.
 void horote2_page_sync_scroll_bar(int control, int left, int top, int width, int height, int min, int max,
-                                  int value, int tabIndex, const char* accessibleName, const int* parts);
+                                  int value, int tabIndex, const char* accessibleName, const char* valueText,
+                                  const int* parts);
 void horote2_page_read_control_next(int control);
 void horote2_page_label_control(int control, int item);
 void horote2_page_create_button(int control);
@@ -232,10 +233,16 @@ public:
         return std::make_unique<ButtonElement>(*this, id, control);
     }
 
+    // A new caption is also the new value text of the scroll bar it labels,
+    // which assistive technology reads out as the slider's change.
     void announce(const Control& control, Property property) override
     {
         if (const int item = itemId(&control); item >= 0)
-            updateItem(item, property == Property::Caption);
+            updateItem(item);
+        if (property == Property::Caption)
+            for (WindowedControl* windowed : form_->windowedControls())
+                if (windowed->label() == &control && windowed->native())
+                    windowed->native()->sync();
     }
 
     void showErrorReport(const std::string& title, const std::string& text) override
@@ -305,10 +312,12 @@ private:
             for (const PixelRect& part : {parts.lineUpArrow, parts.trough, parts.thumb, parts.lineDownArrow})
                 for (const int value : {part.left, part.top, part.right, part.bottom})
                     *edge++ = value;
+            const Label* label = scrollBar_.label();
+            const std::string valueText = label ? label->spokenName() : std::to_string(scrollBar_.value());
             horote2_page_sync_scroll_bar(id_, box.left, box.top, box.width(), box.height(), scrollBar_.min(),
                                          scrollBar_.max(), scrollBar_.value(),
                                          platform_.tabPosition(scrollBar_),
-                                         scrollBar_.accessibleName().c_str(), edges);
+                                         scrollBar_.accessibleName().c_str(), valueText.c_str(), edges);
         }
 
     private:
@@ -478,7 +487,7 @@ private:
             const int item = static_cast<int>(items_.size() - 1);
             horote2_page_add_item(item, dynamic_cast<const Label*>(control) != nullptr, box.left, box.top,
                                   box.width(), box.height());
-            updateItem(item, false);
+            updateItem(item);
         }
     }
 
@@ -494,11 +503,10 @@ private:
         return found == items_.end() ? -1 : static_cast<int>(found - items_.begin());
     }
 
-    void updateItem(int item, bool announce)
+    void updateItem(int item)
     {
         const Control& control = *items_[static_cast<std::size_t>(item)];
-        horote2_page_update_item(item, control.spokenName().c_str(), control.spokenDescription().c_str(),
-                                 announce);
+        horote2_page_update_item(item, control.spokenName().c_str(), control.spokenDescription().c_str());
     }
 
     std::string locale_;

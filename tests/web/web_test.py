@@ -270,7 +270,7 @@ def whole(number):
 
 
 def slider(name):
-    return '[role=scrollbar][aria-label="%s"]' % name
+    return '[role=slider][aria-label="%s"]' % name
 
 
 def part(name, part_name):
@@ -913,11 +913,14 @@ class AccessibilityTree(Session):
         nodes = self.nodes()
         for caption in ("ホロテ ２（加色混合）", "赤(Red)= 255[FF]", "緑(Green)= 255[FF]", "青(Blue)= 255[FF]"):
             self.assertIn(("StaticText", caption), nodes)
-        for caption in ("赤(Red)= 255[FF]", "緑(Green)= 255[FF]", "青(Blue)= 255[FF]"):
-            slider = nodes[("scrollbar", caption)][0]
-            self.assertEqual((slider["valuemin"], slider["valuemax"], slider["value"], slider["orientation"]),
+        # Sliders, which mobile screen readers adjust with their gestures.
+        for name, caption in ((RED, "赤(Red)= 255[FF]"), (GREEN, "緑(Green)= 255[FF]"), (BLUE, "青(Blue)= 255[FF]")):
+            node = nodes[("slider", caption)][0]
+            self.assertEqual((node["valuemin"], node["valuemax"], node["value"], node["orientation"]),
                              (0, 255, 255, "horizontal"))
-            self.assertTrue(slider["focusable"])
+            self.assertTrue(node["focusable"])
+            # DevTools leave the value text out of the tree.
+            self.assertEqual(b.attribute(slider(name), "aria-valuetext"), caption)
         for name, colour in ((RED, "赤 255、緑 0、青 0"), (GREEN, "赤 0、緑 255、青 0"), (BLUE, "赤 0、緑 0、青 255")):
             self.assertEqual(nodes[("image", name + "の円")][0]["description"], colour)
         self.assertIn(("button", "終 了"), nodes)
@@ -928,21 +931,24 @@ class AccessibilityTree(Session):
         reading = []
         for node in self.tree():
             role, name = node.get("role", {}).get("value"), node.get("name", {}).get("value")
-            if role in ("StaticText", "scrollbar", "button", "image") and not node.get("ignored") and \
+            if role in ("StaticText", "slider", "button", "image") and not node.get("ignored") and \
                     (role == "image" or name in captions) and not (role == "StaticText" and name == "終 了"):
                 reading.append((role, captions.get(name, name)))
-        self.assertEqual(reading, [("StaticText", "title"), ("StaticText", RED), ("scrollbar", RED),
-                                   ("StaticText", BLUE), ("scrollbar", BLUE), ("StaticText", GREEN),
-                                   ("scrollbar", GREEN), ("button", "quit"), ("image", RED + "の円"),
+        self.assertEqual(reading, [("StaticText", "title"), ("StaticText", RED), ("slider", RED),
+                                   ("StaticText", BLUE), ("slider", BLUE), ("StaticText", GREEN),
+                                   ("slider", GREEN), ("button", "quit"), ("image", RED + "の円"),
                                    ("image", BLUE + "の円"), ("image", GREEN + "の円")])
 
+        # Each change is told once, as the slider's new value text: no live
+        # region says the caption again.
         b.keys(Keys.LEFT)
         b.wait(lambda: b.value(RED) == 254)
         nodes = self.nodes()
-        self.assertIn(("scrollbar", "赤(Red)= 254[FE]"), nodes)
+        self.assertIn(("slider", "赤(Red)= 254[FE]"), nodes)
+        self.assertEqual(b.attribute(slider(RED), "aria-valuetext"), "赤(Red)= 254[FE]")
         self.assertEqual(nodes[("image", "赤(Red)の円")][0]["description"], "赤 254、緑 0、青 0")
-        self.assertEqual(b.script("return document.querySelector('[aria-live=polite]').textContent"),
-                         "赤(Red)= 254[FE]")
+        live = [node for node in self.tree() if any(p["name"] == "live" for p in node.get("properties", []))]
+        self.assertEqual(live, [])
 
 
 if __name__ == "__main__":
