@@ -35,7 +35,11 @@ if [[ -n ${DISPLAY:-} ]]; then
 fi
 
 shot=${HOROTE2_SCREENSHOT:-$PWD/build/horote2.png}
-xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+# The virtual display's program gets a runtime folder of its own, removed
+# afterwards, rather than one Qt would make up in /tmp and leave behind.
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+XDG_RUNTIME_DIR=$runtime xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
     build/default/horote2 & pid=$!
     window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$pid" --name "ホロテ")
     sleep 0.5
