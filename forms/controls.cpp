@@ -21,17 +21,18 @@ TextStyle textStyleOf(const Font& font, double twipsPerPixel)
 namespace {
 
 // A bound on the width of a character wherever it stands in a line, in
-// fractional pixels. An engine rounds each width to a whole pixel; a run of
-// eight of the character narrows that to an eighth, unless the run is drawn
-// narrower than eight of it (joined into ligatures, say).
-double characterBound(const std::string& character, const TextStyle& style, TextEngine& text)
+// fractional pixels, beyond what the engine adds to any line (empty, the
+// width of an empty line). An engine rounds each width to a whole pixel; a
+// run of eight of the character narrows that to an eighth, unless the run is
+// drawn narrower than eight of it (joined into ligatures, say).
+double characterBound(const std::string& character, const TextStyle& style, int empty, TextEngine& text)
 {
     constexpr int run = 8;
-    const int one = text.measureText(character, style);
+    const int one = text.measureText(character, style) - empty;
     std::string copies;
     for (int i = 0; i < run; ++i)
         copies += character;
-    const int all = text.measureText(copies, style);
+    const int all = text.measureText(copies, style) - empty;
     return all + run >= run * one ? std::min(one + 1.0, (all + 1.0) / run) : one + 1.0;
 }
 
@@ -45,6 +46,7 @@ bool allFit(const std::vector<std::string>& texts, const TextStyle& style, int r
     if (texts.size() == 1)
         return text.measureText(texts.front(), style) <= room;
     constexpr double kerningAllowance = 2;
+    const int empty = text.measureText({}, style);
     // By UTF-8 sequence; the ASCII ones, most of them, looked up at once.
     std::array<double, 256> asciiBounds;
     asciiBounds.fill(-1);
@@ -53,16 +55,16 @@ bool allFit(const std::vector<std::string>& texts, const TextStyle& style, int r
         if (character.size() == 1) {
             double& known = asciiBounds[static_cast<unsigned char>(character[0])];
             if (known < 0)
-                known = characterBound(std::string(character), style, text);
+                known = characterBound(std::string(character), style, empty, text);
             return known;
         }
         auto found = otherBounds.find(character);
         if (found == otherBounds.end())
-            found = otherBounds.emplace(character, characterBound(std::string(character), style, text)).first;
+            found = otherBounds.emplace(character, characterBound(std::string(character), style, empty, text)).first;
         return found->second;
     };
     for (const std::string& line : texts) {
-        double bound = kerningAllowance;
+        double bound = empty + kerningAllowance;
         for (std::size_t start = 0, end = 0; start < line.size(); start = end) {
             for (end = start + 1; end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80;)
                 ++end;

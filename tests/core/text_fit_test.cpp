@@ -11,11 +11,12 @@
 namespace {
 
 // An engine with fractional advances that rounds each line's width as the
-// row says, kerns one pair and joins "ff" into one narrower glyph, and counts
-// what it is asked to measure.
+// row says, adds a pixel to every line where asked (as one that overstrikes
+// for bold does), kerns one pair and joins "ff" into one narrower glyph, and
+// counts what it is asked to measure.
 struct FractionalEngine : forms::TextEngine {
     enum class Rounding { Up, Nearest };
-    explicit FractionalEngine(Rounding mode) : rounding(mode) {}
+    explicit FractionalEngine(Rounding mode, int extra = 0) : rounding(mode), overstrike(extra) {}
 
     static double advance(unsigned char byte, int pixelHeight)
     {
@@ -41,7 +42,7 @@ struct FractionalEngine : forms::TextEngine {
             if (text.compare(i, 2, "AV") == 0)
                 width -= 0.8;
         }
-        return static_cast<int>(rounding == Rounding::Up ? std::ceil(width) : std::round(width));
+        return static_cast<int>(rounding == Rounding::Up ? std::ceil(width) : std::round(width)) + overstrike;
     }
     void drawText(const forms::BitmapView&, const forms::PixelRect&, int, int, const std::string&,
                   const forms::TextStyle&, forms::Colour) override
@@ -49,6 +50,7 @@ struct FractionalEngine : forms::TextEngine {
     }
 
     Rounding rounding;
+    int overstrike;
     int measured = 0;
 };
 
@@ -95,24 +97,31 @@ TEST(TextFit, EveryLineFitsAndNoneIsMadeSmallerThanMeasuringEachGives)
     };
     const forms::Font font{"", 0, 12.75, 700};
     for (const FitCase& row : cases)
-        for (int width = 20; width <= 260; ++width) {
-            FractionalEngine fitting(row.rounding), measuring(row.rounding);
-            const int designed = forms::textStyleOf(font, 15).pixelHeight;
-            EXPECT_EQ(forms::fittedTextStyle(font, 15, width, row.texts, fitting).pixelHeight,
-                      fittedByMeasuringAll(row.texts, designed, width, measuring))
-                << row.name << ", " << width << " pixels";
-        }
+        for (const int overstrike : {0, 1})
+            for (int width = 20; width <= 260; ++width) {
+                FractionalEngine fitting(row.rounding, overstrike), measuring(row.rounding, overstrike);
+                const int designed = forms::textStyleOf(font, 15).pixelHeight;
+                EXPECT_EQ(forms::fittedTextStyle(font, 15, width, row.texts, fitting).pixelHeight,
+                          fittedByMeasuringAll(row.texts, designed, width, measuring))
+                    << row.name << ", overstrike " << overstrike << ", " << width << " pixels";
+            }
 }
 
 // Captions that differ in their digits share their characters: where they
-// fit with room to spare, few are measured whole.
-TEST(TextFit, CaptionsWithRoomToSpareAreNotMeasuredOneByOne)
+// fit with a few pixels to spare, few are measured whole.
+TEST(TextFit, CaptionsWithAFewPixelsToSpareAreNotMeasuredOneByOne)
 {
     const forms::Font font{"", 0, 12.75, 700};
-    FractionalEngine engine(FractionalEngine::Rounding::Up);
-    const std::vector<std::string> captions = captionsOf(1);
-    EXPECT_EQ(forms::fittedTextStyle(font, 15, 400, captions, engine).pixelHeight, 17);
-    EXPECT_LT(engine.measured, 100) << "of " << captions.size() << " captions";
+    const std::vector<std::string> captions = captionsOf(2);
+    for (const auto rounding : {FractionalEngine::Rounding::Up, FractionalEngine::Rounding::Nearest})
+        for (const int overstrike : {0, 1}) {
+            FractionalEngine measuring(rounding, overstrike), engine(rounding, overstrike);
+            int widest = 0;
+            for (const std::string& caption : captions)
+                widest = std::max(widest, measuring.measureText(caption, forms::textStyleOf(font, 15)));
+            EXPECT_EQ(forms::fittedTextStyle(font, 15, widest + 2 + 8, captions, engine).pixelHeight, 17);
+            EXPECT_LT(engine.measured, 100) << "of " << captions.size() << " captions, overstrike " << overstrike;
+        }
 }
 
 } // namespace
