@@ -73,24 +73,26 @@ PixelRect PixelRect::united(const PixelRect& other) const
             std::max(bottom, other.bottom)};
 }
 
-Bitmap::Bitmap(int width, int height)
-    : width_(width), height_(height),
+Bitmap::Bitmap(int width, int height, PixelOrder order)
+    : width_(width), height_(height), order_(order),
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), opaque)
 {
 }
 
-Colour Bitmap::colourAt(int x, int y) const { return colourOfPixel(row(y)[x]); }
+Colour Bitmap::colourAt(int x, int y) const { return colourOfPixel(row(y)[x], order_); }
 
-std::uint32_t pixelOf(Colour colour)
+std::uint32_t pixelOf(Colour colour, PixelOrder order)
 {
-    return opaque | (static_cast<std::uint32_t>(redOf(colour)) << 16) |
-           (static_cast<std::uint32_t>(greenOf(colour)) << 8) | static_cast<std::uint32_t>(blueOf(colour));
+    const auto first = static_cast<std::uint32_t>(order == PixelOrder::Xrgb ? redOf(colour) : blueOf(colour));
+    const auto last = static_cast<std::uint32_t>(order == PixelOrder::Xrgb ? blueOf(colour) : redOf(colour));
+    return opaque | first << 16 | static_cast<std::uint32_t>(greenOf(colour)) << 8 | last;
 }
 
-Colour colourOfPixel(std::uint32_t pixel)
+Colour colourOfPixel(std::uint32_t pixel, PixelOrder order)
 {
-    return rgb(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
-               static_cast<int>(pixel & 0xFF));
+    const int high = static_cast<int>((pixel >> 16) & 0xFF), low = static_cast<int>(pixel & 0xFF);
+    const int green = static_cast<int>((pixel >> 8) & 0xFF);
+    return order == PixelOrder::Xrgb ? rgb(high, green, low) : rgb(low, green, high);
 }
 
 std::uint32_t applyDrawMode(DrawMode mode, std::uint32_t pen, std::uint32_t destination)
@@ -107,7 +109,7 @@ void Painter::fillRect(const PixelRect& rect, Colour colour)
     const PixelRect area = rect.intersected(clip_);
     if (area.empty())
         return;
-    const std::uint32_t pixel = pixelOf(colour);
+    const std::uint32_t pixel = pixelOf(colour, view_.order);
     for (int y = area.top; y < area.bottom; ++y)
         std::fill(view_.at(area.left, y), view_.at(area.right, y), pixel);
 }
@@ -145,7 +147,7 @@ void Painter::forEachRow(const Circle& circle, SpanFunction&& span)
 
 void Painter::fillCircle(const Circle& circle, Colour colour, DrawMode mode)
 {
-    const std::uint32_t pen = pixelOf(colour);
+    const std::uint32_t pen = pixelOf(colour, view_.order);
     if (leavesPixels(mode, pen))
         return;
     forEachRow(circle, [&](int y) {
@@ -157,7 +159,7 @@ void Painter::fillCircle(const Circle& circle, Colour colour, DrawMode mode)
 
 void Painter::outlineCircle(const Circle& circle, Colour colour, DrawMode mode)
 {
-    const std::uint32_t pen = pixelOf(colour);
+    const std::uint32_t pen = pixelOf(colour, view_.order);
     if (leavesPixels(mode, pen))
         return;
     forEachRow(circle, [&](int y) {

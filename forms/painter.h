@@ -25,13 +25,20 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
+// How 32-bit pixels hold their colour: as the value 0xFFRRGGBB (what Qt and
+// Win32 present), or as red, green, blue and alpha bytes in memory, the value
+// 0xFFBBGGRR on the little-endian machines the program runs on (what a
+// canvas's ImageData holds). Draw modes work on the colour bits alike in both.
+enum class PixelOrder { Xrgb, Rgba };
+
 // Pixels owned by someone else (a platform's backing store, a strip of it, or
-// a Bitmap), stored as 0xFFRRGGBB, the layout the platforms present directly.
-// The view covers the device pixels of rect; stride is in pixels.
+// a Bitmap), in the order the platform presents directly. The view covers
+// the device pixels of rect; stride is in pixels.
 struct BitmapView {
     std::uint32_t* pixels = nullptr;
     std::ptrdiff_t stride = 0;
     PixelRect rect;
+    PixelOrder order = PixelOrder::Xrgb;
 
     // The first pixel of row y, at x = rect.left.
     std::uint32_t* row(int y) const { return pixels + (y - rect.top) * stride; }
@@ -42,12 +49,12 @@ struct BitmapView {
 class Bitmap {
 public:
     Bitmap() = default;
-    Bitmap(int width, int height);
+    Bitmap(int width, int height, PixelOrder order = PixelOrder::Xrgb);
 
     int width() const { return width_; }
     int height() const { return height_; }
     PixelRect rect() const { return {0, 0, width_, height_}; }
-    BitmapView view() { return {pixels_.data(), width_, rect()}; }
+    BitmapView view() { return {pixels_.data(), width_, rect(), order_}; }
     const std::uint32_t* row(int y) const
     {
         return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
@@ -59,11 +66,13 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
+    PixelOrder order_ = PixelOrder::Xrgb;
     std::vector<std::uint32_t> pixels_;
 };
 
-std::uint32_t pixelOf(Colour colour); // colour must be an ordinary colour
-Colour colourOfPixel(std::uint32_t pixel);
+// colour must be an ordinary colour
+std::uint32_t pixelOf(Colour colour, PixelOrder order = PixelOrder::Xrgb);
+Colour colourOfPixel(std::uint32_t pixel, PixelOrder order = PixelOrder::Xrgb);
 
 // The window system's sixteen pen raster operations, numbered as the
 // controls' draw-mode setting numbers them.

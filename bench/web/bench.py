@@ -30,7 +30,7 @@ results = pathlib.Path(sys.argv[4])
 HOLD_SECONDS = 10
 KEY_STEPS = 40
 # The red slider of each page.
-RED = {"horote2": '[role=scrollbar][aria-label="赤(Red)"]', "minimal": 'input[aria-label="red"]'}
+RED = {"horote2": '[role=slider][aria-label="赤(Red)"]', "minimal": 'input[aria-label="red"]'}
 
 
 def browser(profile):
@@ -134,7 +134,7 @@ try:
 
     first_frame(driver, horote2)
     idle = cpu_while(driver, lambda: time.sleep(HOLD_SECONDS))
-    arrow = driver.find_element(By.CSS_SELECTOR, '[aria-label="赤(Red)"] .horote2-arrow-up')
+    arrow = driver.find_element(By.CSS_SELECTOR, RED["horote2"] + ' .horote2-arrow-up')
     box = driver.execute_script("const r = arguments[0].getBoundingClientRect(); return [r.x, r.y, r.width, r.height]",
                                 arrow)
     def hold():

@@ -7,7 +7,7 @@
 var horote2Page = (function () {
     'use strict';
 
-    var page = {}, root = null, canvas = null, text = null, report = null, endStatus = null;
+    var page = {}, root = null, canvas = null, report = null, endStatus = null;
     var controls = [], items = [], heldPointer = null; // heldPointer: the one whose press the core follows
 
     function element(tag, className, parent) {
@@ -47,7 +47,6 @@ var horote2Page = (function () {
         canvas.canvas.setAttribute('aria-hidden', 'true');
         // A click on the painted window does nothing, and leaves the focus.
         canvas.canvas.addEventListener('mousedown', function (event) { event.preventDefault(); });
-        text = document.createElement('canvas').getContext('2d', {willReadFrequently: true});
         page.resizeCanvas(pixelWidth, pixelHeight);
         // A menu takes the press; another screen's ratio paints anew.
         document.addEventListener('contextmenu', function () { _horote2_cancel_press(); });
@@ -59,37 +58,41 @@ var horote2Page = (function () {
         })();
     };
 
-    // Text is drawn on a canvas of the same size.
     page.resizeCanvas = function (pixelWidth, pixelHeight) {
-        canvas.canvas.width = text.canvas.width = pixelWidth;
-        canvas.canvas.height = text.canvas.height = pixelHeight;
+        Object.assign(canvas.canvas, {width: pixelWidth, height: pixelHeight});
     };
 
-    page.putPixels = function (pixels, left, top, width, height) {
-        canvas.putImageData(image(pixels, width, height), left, top);
+    page.putPixels = function (pixels, pixelWidth, pixelHeight, left, top, width, height) {
+        canvas.putImageData(image(pixels, pixelWidth, pixelHeight), 0, 0, left, top, width, height);
     };
 
     page.measureText = function (string, families, pixelHeight, weight, italic) {
-        text.font = font(families, pixelHeight, weight, italic);
-        return Math.round(text.measureText(UTF8ToString(string)).width);
+        canvas.font = font(families, pixelHeight, weight, italic);
+        return Math.round(canvas.measureText(UTF8ToString(string)).width);
     };
 
-    // Draws over the area's pixels and reads them back: the text blends onto
-    // what the core painted, and what falls beyond the area is never read.
-    page.drawText = function (pixels, width, height, x, y, string, families, pixelHeight, weight, italic,
-                              underline, strikeout, textColour) {
+    // Text within the area onto the canvas; where given, over the area's pixels put there and read back.
+    page.drawText = function (pixels, left, top, width, height, x, y, string, families, pixelHeight, weight,
+                              italic, underline, strikeout, textColour) {
         string = UTF8ToString(string);
-        text.putImageData(image(pixels, width, height), 0, 0);
-        text.font = font(families, pixelHeight, weight, italic);
-        text.fillStyle = colour(textColour);
-        var metrics = text.measureText(string), line = Math.max(1, Math.round(pixelHeight / 16));
+        if (pixels)
+            canvas.putImageData(image(pixels, width, height), left, top);
+        canvas.save();
+        canvas.beginPath();
+        canvas.rect(left, top, width, height);
+        canvas.clip();
+        canvas.font = font(families, pixelHeight, weight, italic);
+        canvas.fillStyle = colour(textColour);
+        var metrics = canvas.measureText(string), line = Math.max(1, Math.round(pixelHeight / 16));
         var baseline = y + Math.round(metrics.fontBoundingBoxAscent);
-        text.fillText(string, x, baseline);
+        canvas.fillText(string, x, baseline);
         if (underline)
-            text.fillRect(x, baseline + line, metrics.width, line);
+            canvas.fillRect(x, baseline + line, metrics.width, line);
         if (strikeout)
-            text.fillRect(x, baseline - Math.round(metrics.fontBoundingBoxAscent / 3), metrics.width, line);
-        HEAPU8.set(text.getImageData(0, 0, width, height).data, pixels);
+            canvas.fillRect(x, baseline - Math.round(metrics.fontBoundingBoxAscent / 3), metrics.width, line);
+        canvas.restore();
+        if (pixels)
+            HEAPU8.set(canvas.getImageData(left, top, width, height).data, pixels);
     };
 
     // Labels are text, named shapes images described by their colour; both

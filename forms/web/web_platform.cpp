@@ -29,18 +29,21 @@
 
 // Provided by page.js, through library.js. Geometry of the controls and the
 // items is in CSS pixels, of the canvas and the text in device pixels;
-// colours are pixels 0xFFRRGGBB, and pixels handed over are in canvas order
-// (R, G, B, A).
+// colours are pixels 0xFFRRGGBB; the window's pixels are in canvas order
+// (R, G, B, A), handed over whole with the area to take from them.
 extern "C" {
 void horote2_page_create_window(const char* locale, const unsigned char* icon, int iconSize, int width,
                                 int height, int pixelWidth, int pixelHeight, std::uint32_t background);
 void horote2_page_resize_canvas(int pixelWidth, int pixelHeight);
 void horote2_page_show_window();
-void horote2_page_put_pixels(const std::uint32_t* pixels, int left, int top, int width, int height);
+void horote2_page_put_pixels(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, int left, int top,
+                             int width, int height);
 int horote2_page_measure_text(const char* text, const char* families, int pixelHeight, int weight, int italic);
-void horote2_page_draw_text(std::uint32_t* pixels, int width, int height, int x, int y, const char* text,
-                            const char* families, int pixelHeight, int weight, int italic, int underline,
-                            int strikeout, std::uint32_t colour);
+// Over the area's pixels (a copy of them, row after row), or without them
+// straight onto the window's canvas.
+void horote2_page_draw_text(std::uint32_t* pixels, int left, int top, int width, int height, int x, int y,
+                            const char* text, const char* families, int pixelHeight, int weight, int italic,
+                            int underline, int strikeout, std::uint32_t colour);
 void horote2_page_add_item(int item, int isLabel, int left, int top, int width, int height);
 void horote2_page_update_item(int item, const char* name, const char* description);
 // The control's element is #horote2-control-<control>.
@@ -80,13 +83,6 @@ std::string cssFamilies(const std::string& face)
     for (const char* substitute : substituteFaces())
         families += std::string(", \"") + substitute + '"';
     return families + ", sans-serif";
-}
-
-// 0xFFRRGGBB and canvas order (R, G, B, A in memory) differ by red and blue
-// swapped; the same swap converts either way.
-constexpr std::uint32_t swapRedAndBlue(std::uint32_t pixel)
-{
-    return (pixel & 0xFF00FF00) | ((pixel >> 16) & 0xFF) | ((pixel & 0xFF) << 16);
 }
 
 // The key, by the name the browser gives it; the keypad's Enter is told by
@@ -184,21 +180,25 @@ public:
                overstrikeOf(style);
     }
 
+    // Text that nothing else is painted over (nor under: the order of a
+    // paint is not known here) waits to be drawn on the canvas over the
+    // pixels once they are put there, so that no pixels are read back; other
+    // text is drawn into the pixels through a canvas of its own.
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                   const TextStyle& style, Colour colour) override
     {
         const PixelRect area = clip.intersected(view.rect);
         if (area.empty())
             return;
-        std::uint32_t* pixels = toCanvasOrder(view, area);
-        for (int offset = 0; offset <= overstrikeOf(style); ++offset)
-            horote2_page_draw_text(pixels, area.width(), area.height(), x + offset - area.left, y - area.top,
-                                   text.c_str(), families(style.face).c_str(), style.pixelHeight,
-                                   regularWeight, style.italic, style.underline, style.strikeout,
-                                   pixelOf(colour));
-        for (int row = area.top; row < area.bottom; ++row)
-            for (int column = area.left; column < area.right; ++column)
-                *view.at(column, row) = swapRedAndBlue(*pixels++) | 0xFF000000;
+        const auto& stacking = form_->stackingOrder();
+        const auto paintedIn = [&](const PaintedControl* control) {
+            return control->visible() && coveringPixels(control->bounds(), twipsPerPixel_).intersects(area);
+        };
+        Text line{area, x, y, text, style, colour};
+        if (std::count_if(stacking.begin(), stacking.end(), paintedIn) <= 1)
+            texts_.push_back(std::move(line));
+        else
+            drawIntoPixels(view, line);
     }
 
     void startTimer(int milliseconds) override
@@ -422,7 +422,7 @@ private:
         const double ratio = emscripten_get_device_pixel_ratio();
         twipsPerPixel_ = twipsPerCssPixel / ratio;
         pixels_ = Bitmap(static_cast<int>(std::lround(cssPixels(form_->clientWidth()) * ratio)),
-                         static_cast<int>(std::lround(cssPixels(form_->clientHeight()) * ratio)));
+                         static_cast<int>(std::lround(cssPixels(form_->clientHeight()) * ratio)), PixelOrder::Rgba);
     }
 
     int addControl(WindowedControl& control)
@@ -448,26 +448,53 @@ private:
         return -1;
     }
 
+    // A line of text to draw within its area.
+    struct Text {
+        PixelRect area;
+        int x, y;
+        std::string text;
+        TextStyle style;
+        Colour colour;
+    };
+
     void paintArea(const PixelRect& area)
     {
         if (area.empty())
             return;
         session_->paint(pixels_.view(), area);
-        horote2_page_put_pixels(toCanvasOrder(pixels_.view(), area), area.left, area.top, area.width(),
-                                area.height());
+        horote2_page_put_pixels(pixels_.view().pixels, pixels_.width(), pixels_.height(), area.left, area.top,
+                                area.width(), area.height());
+        for (const Text& line : texts_)
+            drawLine(nullptr, line);
+        texts_.clear();
     }
 
-    // The area's pixels in canvas order, in a buffer kept for the next area.
-    std::uint32_t* toCanvasOrder(const BitmapView& view, const PixelRect& area)
+    // Over pixels of the area (or, without, onto the canvas), a bold the
+    // face does not have overstruck.
+    void drawLine(std::uint32_t* pixels, const Text& line)
     {
-        canvasPixels_.resize(static_cast<std::size_t>(area.width()) *
-                             static_cast<std::size_t>(area.height()));
-        std::uint32_t* out = canvasPixels_.data();
-        for (int row = area.top; row < area.bottom; ++row)
-            for (int column = area.left; column < area.right; ++column)
-                *out++ = swapRedAndBlue(*view.at(column, row));
-        return canvasPixels_.data();
+        for (int offset = 0; offset <= overstrikeOf(line.style); ++offset)
+            horote2_page_draw_text(pixels, line.area.left, line.area.top, line.area.width(), line.area.height(),
+                                   line.x + offset, line.y, line.text.c_str(), families(line.style.face).c_str(),
+                                   line.style.pixelHeight, regularWeight, line.style.italic, line.style.underline,
+                                   line.style.strikeout, pixelOf(line.colour));
     }
+
+    // The text drawn over a copy of its area's pixels on a canvas of its own
+    // and read back into the pixels.
+    void drawIntoPixels(const BitmapView& view, const Text& line)
+    {
+        std::vector<std::uint32_t> copy;
+        copy.reserve(static_cast<std::size_t>(line.area.width()) * static_cast<std::size_t>(line.area.height()));
+        for (int row = line.area.top; row < line.area.bottom; ++row)
+            copy.insert(copy.end(), view.at(line.area.left, row), view.at(line.area.right, row));
+        drawLine(copy.data(), line);
+        const std::uint32_t* pixels = copy.data();
+        for (int row = line.area.top; row < line.area.bottom; ++row)
+            for (int column = line.area.left; column < line.area.right; ++column)
+                *view.at(column, row) = *pixels++ | 0xFF000000;
+    }
+
 
     // Load has made every element. In the form's reading order, the labels
     // and the named shapes join the page as text and images for assistive
@@ -517,7 +544,7 @@ private:
     Bitmap pixels_;
     int framesToWatch_ = 0; // after a resize, frames in which the ratio is looked at again
     std::vector<PixelRect> pending_;
-    std::vector<std::uint32_t> canvasPixels_;
+    std::vector<Text> texts_; // for the canvas, once the pixels are put
     long timer_ = 0;
     std::vector<WindowedControl*> controls_;
     std::vector<const Control*> items_;

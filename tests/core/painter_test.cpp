@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "forms/painter.h"
 
 namespace {
@@ -111,6 +114,40 @@ TEST_P(DrawModes, FillACircleAsTheirTruthTableSays)
             const std::uint32_t was = before.row(y)[x];
             EXPECT_EQ(after.row(y)[x], inside ? forms::applyDrawMode(mode, pen, was) : was) << x << "," << y;
         }
+}
+
+} // namespace
+
+namespace {
+
+// The same picture painted in each byte order: each pixel holds its colour
+// in that order, and reads back as the same colour.
+TEST(Painter, EachPixelOrderHoldsTheSameColours)
+{
+    struct Order {
+        const char* name;
+        forms::PixelOrder order;
+        // The bytes in memory of a pixel of 0x00BBGGRR = 0x00332211 (red 0x11).
+        std::uint8_t bytes[4];
+    };
+    const Order orders[] = {
+        {"0xFFRRGGBB", forms::PixelOrder::Xrgb, {0x33, 0x22, 0x11, 0xFF}},
+        {"R, G, B, A in memory", forms::PixelOrder::Rgba, {0x11, 0x22, 0x33, 0xFF}},
+    };
+    for (const Order& row : orders) {
+        forms::Bitmap bitmap(8, 8, row.order);
+        forms::Painter painter(bitmap.view(), bitmap.rect());
+        painter.fillRect({0, 0, 4, 8}, 0x00332211);
+        // Merged over black and over the rectangle: the colour bits of each pen OR-ed.
+        painter.fillCircle({4, 4, 3}, 0x00300201, DrawMode::MergePen);
+        std::uint8_t bytes[4];
+        std::memcpy(bytes, bitmap.row(0), 4);
+        EXPECT_TRUE(std::equal(bytes, bytes + 4, row.bytes)) << row.name;
+        EXPECT_EQ(bitmap.colourAt(0, 0), 0x00332211u) << row.name;
+        EXPECT_EQ(bitmap.colourAt(3, 4), 0x00332211u | 0x00300201u) << row.name << ": merged over the rectangle";
+        EXPECT_EQ(bitmap.colourAt(5, 4), 0x00300201u) << row.name << ": merged over black";
+        EXPECT_EQ(forms::colourOfPixel(forms::pixelOf(0x00ABCDEF, row.order), row.order), 0x00ABCDEFu) << row.name;
+    }
 }
 
 } // namespace

@@ -1,14 +1,15 @@
-// horote2 with a run-time error the test picks through the page's query:
-// "?load" makes Load fail (the backing disc it makes exists already),
-// "?change" makes the red slider's Change fail once loaded (it updates a
-// channel that has no disc). Any other query runs the program as shipped.
+// horote2 with a run-time error or a change the test picks through the
+// page's query: "?load" makes Load fail (the backing disc it makes exists
+// already), "?change" makes the red slider's Change fail once loaded (it
+// updates a channel that has no disc), "?cover" raises the green disc over
+// its label's text once loaded. Any other query runs the program as shipped.
 
 #include <emscripten.h>
 
 #include "app/wiring.h"
 #include "channels/channel_update.h"
 
-EM_JS(int, faultAsked, (), { return ["", "?load", "?change"].indexOf(location.search); });
+EM_JS(int, faultAsked, (), { return ["", "?load", "?change", "?cover"].indexOf(location.search); });
 
 int main()
 {
@@ -22,6 +23,11 @@ int main()
             built.onLoad = [&built, load = built.onLoad] {
                 load();
                 built.hscrColor(1).onChange = [&built](const std::int16_t&) { channels::hscrColorChange(built, 9); };
+            };
+        else if (faultAsked() == 3)
+            built.onLoad = [&built, load = built.onLoad] {
+                load();
+                built.shpBox(2).setTop(600);
             };
         return form;
     });

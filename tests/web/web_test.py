@@ -576,10 +576,13 @@ class StartPicture(unittest.TestCase):
 class Mouse(Session):
     def test_trough_click_steps_a_page(self):
         b = self.browser
-        # What is put on the window's canvas from now on.
+        # What is put on the window's canvas from now on: the image, or the
+        # part of it given.
         b.script("window.puts = []; const put = CanvasRenderingContext2D.prototype.putImageData;"
-                 "CanvasRenderingContext2D.prototype.putImageData = function (image, x, y) {"
-                 "    if (this.canvas.isConnected) puts.push([x, y, image.width, image.height]);"
+                 "CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...part) {"
+                 "    if (this.canvas.isConnected)"
+                 "        puts.push(part.length ? [x + part[0], y + part[1], part[2], part[3]]"
+                 "                              : [x, y, image.width, image.height]);"
                  "    return put.apply(this, arguments); };")
         thumb_left, top, _, height = b.box(part(GREEN, "thumb"))
         b.press(thumb_left - 10, top + height / 2)
@@ -880,6 +883,19 @@ class ErrorReport(Session):
         b = self.browser
         b.open(FAULTS)
         self.assertEqual("%06X" % b.colour_at((3500, 3900)), "FFFFFF")
+
+    def test_a_disc_raised_over_a_label_covers_its_text(self):
+        # The green disc, OR-ed over the green label, turns the label's green
+        # text (0, 192, 0) where it covers it into its own green.
+        b = self.browser
+        def text_pixels():
+            picture = b.window_picture()
+            return sum(picture.getpixel((x * b.scale, y * b.scale)) == (0, 192, 0)
+                       for x in range(290, 350) for y in range(52, 72))
+        b.open(FAULTS)
+        self.assertGreater(text_pixels(), 0)
+        b.open(FAULTS, "?cover")
+        self.assertEqual(text_pixels(), 0)
 
 
 class AccessibilityTree(Session):
