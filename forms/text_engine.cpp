@@ -13,6 +13,17 @@ std::span<const char* const> substituteFaces()
     return faces;
 }
 
+std::optional<std::string> resolveFace(const std::string& face,
+                                       const std::function<bool(const std::string&)>& installed)
+{
+    if (installed(face))
+        return face;
+    for (const char* substitute : substituteFaces())
+        if (installed(substitute))
+            return substitute;
+    return std::nullopt;
+}
+
 int overstrikeOf(const TextStyle& style)
 {
     return style.weight >= 600 ? std::max(1, static_cast<int>(std::lround(style.pixelHeight / 16.0))) : 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -25,9 +27,14 @@ struct TextStyle {
 };
 
 // The Japanese proportional gothics that stand in, first one first, for a
-// face the machine does not have. A text engine uses the face asked for when
-// it has it, else the first of these it has, else its own sans-serif.
+// face the machine does not have.
 std::span<const char* const> substituteFaces();
+
+// The face a text engine draws face in: face itself when installed says the
+// machine has it, else the first of substituteFaces() it has; none when it
+// has neither, and the engine takes its own sans-serif.
+std::optional<std::string> resolveFace(const std::string& face,
+                                       const std::function<bool(const std::string&)>& installed);
 
 // Bold for a face that has no bold of its own, made alike on every platform:
 // the regular face drawn again this many pixels to the right, about a

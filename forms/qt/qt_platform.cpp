@@ -102,13 +102,10 @@ QFont QtPlatform::font(const TextStyle& style)
 {
     auto family = families_.find(style.face);
     if (family == families_.end()) {
-        QString found;
-        if (installedFamily(QString::fromStdString(style.face)))
-            found = QString::fromStdString(style.face);
-        for (const char* candidate : substituteFaces())
-            if (found.isEmpty() && installedFamily(QString::fromUtf8(candidate)))
-                found = QString::fromUtf8(candidate);
-        family = families_.emplace(style.face, found).first;
+        const auto found = resolveFace(style.face, [](const std::string& name) {
+            return installedFamily(QString::fromStdString(name));
+        });
+        family = families_.emplace(style.face, found ? QString::fromStdString(*found) : QString()).first;
     }
     QFont font;
     if (family->second.isEmpty())

@@ -68,12 +68,12 @@ struct InstalledFace {
 // it; the window system's own choice when none is.
 InstalledFace installedFace(const std::string& face, BYTE charset)
 {
-    if (const FaceStyles styles = stylesOf(wide(face), charset); styles.installed)
-        return {wide(face), styles.bold};
-    for (const char* candidate : substituteFaces())
-        if (const FaceStyles styles = stylesOf(wide(candidate), charset); styles.installed)
-            return {wide(candidate), styles.bold};
-    return {wide(face), false};
+    FaceStyles styles; // of the face looked at last, which is the one found
+    const auto found = resolveFace(face, [&](const std::string& name) {
+        styles = stylesOf(wide(name), charset);
+        return styles.installed;
+    });
+    return found ? InstalledFace{wide(*found), styles.bold} : InstalledFace{wide(face), false};
 }
 
 Key keyOf(WPARAM virtualKey, LPARAM flags)

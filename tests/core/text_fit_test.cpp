@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,28 @@ TEST(TextFit, CaptionsWithAFewPixelsToSpareAreNotMeasuredOneByOne)
             EXPECT_EQ(forms::fittedTextStyle(font, 15, widest + 2 + 8, captions, engine).pixelHeight, 17);
             EXPECT_LT(engine.measured, 100) << "of " << captions.size() << " captions, overstrike " << overstrike;
         }
+}
+
+// A machine has the face asked for, only some of the stand-ins, or none.
+TEST(Faces, TheFaceAskedForElseTheFirstStandInTheMachineHasElseNone)
+{
+    struct Machine {
+        const char* name;
+        std::vector<std::string> installed;
+        std::optional<std::string> used;
+    };
+    const Machine machines[] = {
+        {"has the face", {"IPAPGothic", "Designed Face"}, "Designed Face"},
+        {"has later stand-ins only", {"VL PGothic", "IPAPGothic"}, "IPAPGothic"},
+        {"has none of them", {"Some Serif"}, std::nullopt},
+    };
+    for (const Machine& machine : machines) {
+        const auto installed = [&](const std::string& face) {
+            return std::find(machine.installed.begin(), machine.installed.end(), face) !=
+                   machine.installed.end();
+        };
+        EXPECT_EQ(forms::resolveFace("Designed Face", installed), machine.used) << machine.name;
+    }
 }
 
 } // namespace
