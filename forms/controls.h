@@ -267,8 +267,9 @@ enum class ScrollAction { LineUp, LineDown, PageUp, PageDown, ToMinimum, ToMaxim
 
 // A horizontal scroll bar. Change is raised for each committed change of the
 // value: synchronously when the program sets a different value, and when the
-// user's action changes it. Intermediate drag positions are the platform's
-// business and never reach it.
+// user's action changes it. Intermediate drag positions stay with whatever
+// works the bar (its native control, or the core's scroll bar behaviour) and
+// never reach it.
 class ScrollBar : public WindowedControl {
 public:
     ScrollBar(Form& form, std::string name, std::int16_t index, const Bounds& bounds);

@@ -114,7 +114,7 @@ struct HeldSlider {
     void release() { started.session.pointerReleased(); }
     void wait(int milliseconds) { started.platform.advance(started.session, milliseconds); }
     int thumbPlace() const { return started.session.scrollBarParts(bar).thumb.left - barHeight; }
-    int syncs() const { return static_cast<const forms::NullPlatform::NullControl*>(bar.native())->syncs; }
+    int syncs() const { return started.platform.native(bar).syncs; }
 
     StartedForm started;
     forms::ScrollBar& bar = started.form.hscrColor(1);
