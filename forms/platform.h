@@ -94,7 +94,8 @@ public:
     virtual std::unique_ptr<NativeControl> createButton(Button& control) = 0;
 
     // Announces a changed caption or colour of a painted control to assistive
-    // technology, where the platform has any.
+    // technology, where the platform has any; and, with Caption, a windowed
+    // control whose label's caption changed, which is its value text.
     virtual void announce(const Control& control, Property property) = 0;
 
     // Shows the run-time error report, modal, and returns when it is closed.

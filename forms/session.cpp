@@ -206,8 +206,17 @@ void Session::report(const RuntimeError& error)
 
 void Session::propertySet(const Control& control, Property property)
 {
-    if (property == Property::Caption || property == Property::BackColour)
-        platform_.announce(control, property);
+    // A windowed control's own settings reach assistive technology through
+    // its native control.
+    if ((property != Property::Caption && property != Property::BackColour) ||
+        !dynamic_cast<const PaintedControl*>(&control))
+        return;
+    platform_.announce(control, property);
+    // A label's caption is also what the controls it names say of their state.
+    if (property == Property::Caption)
+        for (WindowedControl* named : form_->windowedControls())
+            if (named->label() == &control)
+                platform_.announce(*named, property);
 }
 
 void Session::invalidateChanges()

@@ -128,12 +128,10 @@ void FormWindow::announce(const Control& control, Property property)
     if (QAccessibleInterface* item = accessibleItem(control))
         announceChange(item, property == Property::Caption ? QAccessible::NameChanged
                                                            : QAccessible::DescriptionChanged);
-    // A new caption is the new value text of the scroll bar it labels.
-    if (property == Property::Caption)
-        for (auto* scrollBar : findChildren<ScrollBarPeer*>())
-            if (scrollBar->control().label() == &control)
-                announceChange(QAccessible::queryAccessibleInterface(scrollBar),
-                               QAccessible::DescriptionChanged);
+    // A scroll bar's new label caption is its new value text, its description.
+    if (const auto* windowed = dynamic_cast<const WindowedControl*>(&control))
+        if (auto* scrollBar = dynamic_cast<ScrollBarPeer*>(windowed->native()))
+            announceChange(QAccessible::queryAccessibleInterface(scrollBar), QAccessible::DescriptionChanged);
 }
 
 void FormWindow::paintEvent(QPaintEvent* event)

@@ -233,16 +233,15 @@ public:
         return std::make_unique<ButtonElement>(*this, id, control);
     }
 
-    // A new caption is also the new value text of the scroll bar it labels,
-    // which assistive technology reads out as the slider's change.
-    void announce(const Control& control, Property property) override
+    // A scroll bar's new label caption is its new value text, which
+    // assistive technology reads out as the slider's change.
+    void announce(const Control& control, Property) override
     {
         if (const int item = itemId(&control); item >= 0)
             updateItem(item);
-        if (property == Property::Caption)
-            for (WindowedControl* windowed : form_->windowedControls())
-                if (windowed->label() == &control && windowed->native())
-                    windowed->native()->sync();
+        if (const auto* windowed = dynamic_cast<const WindowedControl*>(&control);
+            windowed && windowed->native())
+            windowed->native()->sync();
     }
 
     void showErrorReport(const std::string& title, const std::string& text) override

@@ -195,7 +195,7 @@ public:
                   const TextStyle& style, Colour colour) override;
     std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) override;
     std::unique_ptr<NativeControl> createButton(Button& control) override;
-    void announce(const Control& control, Property property) override;
+    void announce(const Control& control, Property) override;
     void showErrorReport(const std::string& title, const std::string& text) override
     {
         MessageBoxW(IsWindowVisible(window_) ? window_ : nullptr, wide(text).c_str(), wide(title).c_str(),
@@ -329,7 +329,6 @@ public:
         const Label* label = bar_.label();
         SetWindowTextW(handle_, wide(label ? label->caption() : bar_.accessibleName()).c_str());
     }
-    const ScrollBar& bar() const { return bar_; }
 
     LRESULT notified(UINT message, WPARAM wParam, LPARAM) override
     {
@@ -537,14 +536,13 @@ std::unique_ptr<NativeControl> Win32Platform::createButton(Button& control)
     return std::make_unique<ButtonWindow>(*this, control);
 }
 
-void Win32Platform::announce(const Control& control, Property property)
+// The painted controls are not seen by the system's accessibility; a scroll
+// bar takes its label's new caption as its name.
+void Win32Platform::announce(const Control& control, Property)
 {
-    if (property != Property::Caption)
-        return;
-    for (WindowedControl* windowed : form_->windowedControls())
+    if (const auto* windowed = dynamic_cast<const WindowedControl*>(&control))
         if (auto* scrollBar = dynamic_cast<ScrollBarWindow*>(windowed->native()))
-            if (scrollBar->bar().label() == &control)
-                scrollBar->showName();
+            scrollBar->showName();
 }
 
 void Win32Platform::paint()

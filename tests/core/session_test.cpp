@@ -245,8 +245,15 @@ TEST(Session, ACaptionOrColourIsAnnouncedAndNothingElse)
     const std::vector<const forms::Control*> fromBefore(started.platform.announced().begin() +
                                                             static_cast<std::ptrdiff_t>(announcedBefore),
                                                         started.platform.announced().end());
-    EXPECT_EQ(fromBefore, (std::vector<const forms::Control*>{&started.form.shpBox(2), &started.form.lblColor(2)}))
-        << "the disc's colour, then the label's caption; not the slider's value";
+    EXPECT_EQ(fromBefore,
+              (std::vector<const forms::Control*>{&started.form.shpBox(2), &started.form.lblColor(2),
+                                                  &started.form.hscrColor(2)}))
+        << "the disc's colour, the label's caption, then the slider the label names, whose value text it is";
+
+    // The button's own caption reaches assistive technology with its native control.
+    const auto announcedBeforeButton = started.platform.announced().size();
+    started.session.deliver([&] { started.form.Command1.setCaption("x"); });
+    EXPECT_EQ(started.platform.announced().size(), announcedBeforeButton);
 }
 
 TEST(Session, OverlappingChangedAreasArePaintedOnceAsTheirUnion)
