@@ -134,7 +134,7 @@ void ScrollBarBehaviour::move(int x, int y)
     const int place = std::clamp(thumbLeft - geometry.parts(0).trough.left, 0, geometry.travel());
     if (place != press_->thumbPlace) {
         press_->thumbPlace = place;
-        showThumb();
+        showThumb(press_->scrollBar);
     }
 }
 
@@ -168,12 +168,12 @@ void ScrollBarBehaviour::cancel()
     if (!press_)
         return;
     const bool dragged = press_->part == ScrollBarPart::Thumb;
-    ScrollBar& scrollBar = press_->scrollBar;
+    const ScrollBar& scrollBar = press_->scrollBar;
     press_.reset();
-    if (!dragged)
+    if (dragged)
+        showThumb(scrollBar);
+    else
         session_.platform().cancelTimer();
-    else if (scrollBar.native())
-        scrollBar.native()->sync();
 }
 
 // One step of the held part; a handler that failed or ended the program ends
@@ -185,9 +185,10 @@ void ScrollBarBehaviour::step()
         press_.reset();
 }
 
-void ScrollBarBehaviour::showThumb()
+// The native control shows the thumb where partsOf puts it.
+void ScrollBarBehaviour::showThumb(const ScrollBar& scrollBar)
 {
-    if (NativeControl* native = press_->scrollBar.native())
+    if (NativeControl* native = scrollBar.native())
         native->sync();
 }
 

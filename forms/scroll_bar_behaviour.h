@@ -88,7 +88,7 @@ private:
     PixelRect boxOf(const ScrollBar& scrollBar) const;
     ScrollBarGeometry geometryOf(const ScrollBar& scrollBar) const;
     void step();
-    void showThumb();
+    static void showThumb(const ScrollBar& scrollBar);
 
     Session& session_;
     std::optional<Press> press_;
