@@ -12,8 +12,11 @@
 // Everything of hosting a form that is not platform code: start-up (Load,
 // then show), the delivery of one notification at a time and the ended
 // state, the error report, the repaint of what a handler changed, the tab
-// order and the focus, and the tables of what a key or a wheel turn does. A
-// platform reports the user's actions here and paints through paint().
+// order and the focus, the tables of what a key or a wheel turn does, the one
+// rule for a lost press, the re-sync after a change of pixel density, what
+// assistive technology is told, and the press on a scroll bar that is not
+// native (forms/scroll_bar_behaviour.h). A platform reports the user's
+// actions here and paints through paint().
 namespace forms {
 
 // The keys the controls answer to, as a platform maps its own key codes.
