@@ -183,7 +183,7 @@ public:
     // Text that nothing else is painted over (nor under: the order of a
     // paint is not known here) waits to be drawn on the canvas over the
     // pixels once they are put there, so that no pixels are read back; other
-    // text is drawn into the pixels through a canvas of its own.
+    // text is drawn into the pixels, through the canvas and read back.
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                   const TextStyle& style, Colour colour) override
     {
@@ -479,8 +479,9 @@ private:
                                    line.style.strikeout, pixelOf(line.colour));
     }
 
-    // The text drawn over a copy of its area's pixels on a canvas of its own
-    // and read back into the pixels.
+    // The text drawn over a copy of its area's pixels put on the canvas, and
+    // read back into the pixels; the canvas shows the pixels once they are
+    // put there.
     void drawIntoPixels(const BitmapView& view, const Text& line)
     {
         std::vector<std::uint32_t> copy;
