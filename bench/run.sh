@@ -526,6 +526,10 @@ the shared \`qt_min.cpp\` from \`$yardstick\` measured beside it as a cross-chec
     echo
     sed '1,/^$/d; s/^#/###/' bench/web/RESULTS.md
     echo
+    echo "## What the profiles found"
+    echo
+    cat bench/PROFILES.md
+    echo
     echo "## Reading the figures"
     echo
     cat bench/NOTES.md
