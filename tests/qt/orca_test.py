@@ -155,12 +155,15 @@ finally:
         orca.kill()
 
 # Orca's own start-up may log errors of its own (no window is active yet, say),
-# and so may its shutdown; from the program's start to its end there must be
-# none.
+# and so may its shutdown, and so may its handling of the program's exit (it
+# asks the program, gone by then, for its name): from the program's start to
+# the Space that ends it there must be none.
 with open(log, "rb") as whole:
     whole.seek(started)
     lines = whole.read(None if ended is None else ended - started).decode("utf-8", "replace").splitlines()
-errors = [line for line in lines if re.search(r"Traceback|Error|ERROR|bad content", line)]
+quit_key = next((number for number, line in enumerate(lines) if "PROCESS ATSPI_KEY_PRESSED_EVENT: 'space'" in line),
+                len(lines))
+errors = [line for line in lines[:quit_key] if re.search(r"Traceback|Error|ERROR|bad content", line)]
 check(not errors, "Orca logs no error while the program runs")
 for line in errors[:20]:
     print("  " + line)
