@@ -121,6 +121,12 @@ public:
 
     bool visible() const { return visible_; }
     void setVisible(bool visible);
+    // Whether a paint of the area paints the control: it is visible and
+    // touches the area's device pixels.
+    bool paintsIn(const PixelRect& area, double twipsPerPixel) const
+    {
+        return visible_ && coveringPixels(bounds(), twipsPerPixel).intersects(area);
+    }
 
     virtual void paint(const PaintContext& context) const = 0;
 

@@ -67,7 +67,7 @@ void Form::paint(Painter& painter, TextEngine& text, const SystemColours& colour
     const PaintContext context{painter, text, colours, twipsPerPixel};
     for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
         const PaintedControl& control = **it;
-        if (control.visible() && coveringPixels(control.bounds(), twipsPerPixel).intersects(clip))
+        if (control.paintsIn(clip, twipsPerPixel))
             control.paint(context);
     }
 }

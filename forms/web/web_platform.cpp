@@ -192,7 +192,7 @@ public:
             return;
         const auto& stacking = form_->stackingOrder();
         const auto paintedIn = [&](const PaintedControl* control) {
-            return control->visible() && coveringPixels(control->bounds(), twipsPerPixel_).intersects(area);
+            return control->paintsIn(area, twipsPerPixel_);
         };
         Text line{area, x, y, text, style, colour};
         if (std::count_if(stacking.begin(), stacking.end(), paintedIn) <= 1)
