@@ -1,0 +1,144 @@
+"""Listens to the Orca screen reader while a student steps the page's sliders
+from the keyboard in a browser, and checks what Orca said: each slider read
+as a slider on focus, and each change told once, as the new caption with its
+hexadecimal value.
+
+usage: python3 orca_test.py ENGINE HOROTE2_HTML    (on an X display of its own)
+       ENGINE is chromium or firefox
+
+It gives itself a home, XDG folders and a session bus of its own, removed
+afterwards, and runs Orca there with the silent speech server of the Qt
+host's Orca test; what Orca says is read from its debug log.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+engine, page = sys.argv[1], os.path.abspath(sys.argv[2])
+silent_orca = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "qt", "silent_orca.py")
+
+if "HOROTE2_ORCA_HOME" not in os.environ:
+    with tempfile.TemporaryDirectory(prefix="horote2-orca-") as home:
+        environment = dict(os.environ, HOME=home, HOROTE2_ORCA_HOME=home, GSETTINGS_BACKEND="memory")
+        for variable, folder in [("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
+                                 ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime")]:
+            environment[variable] = os.path.join(home, folder)
+            os.mkdir(environment[variable], 0o700)
+        # A bus that starts the accessibility bus and nothing else: the
+        # browsers would start desktop portals, whose document store stays
+        # mounted in the runtime folder.
+        services = os.path.join(home, "services")
+        os.mkdir(services)
+        shutil.copy("/usr/share/dbus-1/services/org.a11y.Bus.service", services)
+        configuration = os.path.join(home, "bus.conf")
+        with open(configuration, "w") as bus:
+            bus.write("<busconfig><type>session</type><listen>unix:tmpdir=%s</listen><auth>EXTERNAL</auth>"
+                      "<servicedir>%s</servicedir><policy context='default'><allow send_destination='*'/>"
+                      "<allow eavesdrop='true'/><allow own='*'/></policy></busconfig>" % (home, services))
+        sys.exit(subprocess.run(["dbus-run-session", "--config-file=" + configuration, "--", sys.executable,
+                                 __file__, engine, page], env=environment).returncode)
+
+home = os.environ["HOROTE2_ORCA_HOME"]
+log = os.path.join(home, "orca.log")
+failures = []
+# Each line "SPEECH OUTPUT: 'text'" ends with the voice Orca spoke it in.
+utterance = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)? ?\{")
+
+
+def check(condition, what):
+    print(("ok: " if condition else "FAIL: ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def utterances():
+    try:
+        with open(log, encoding="utf-8", errors="replace") as lines:
+            return [found.group(1) for found in map(utterance.search, lines) if found]
+    except FileNotFoundError:
+        return []
+
+
+def wait_for(condition, seconds=30):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True, timeout=60).stdout
+
+
+def step(what, key, expected, times=None):
+    """Presses key and checks that Orca then says expected (exactly times
+    times, when given: any repeat comes within a second and a half)."""
+    since = len(utterances())
+    xdotool("key", key)
+    said = lambda: [text for text in utterances()[since:] if expected in text]
+    if check(wait_for(said), "%s: Orca says %r" % (what, expected)) and times is not None:
+        time.sleep(1.5)
+        check(len(said()) == times, "%s: said %d time(s), as it should be %d" % (what, len(said()), times))
+    print("  Orca said: " + repr(utterances()[since:]))
+
+
+profile = os.path.join(home, "profile")
+os.mkdir(profile)
+# No first-run notices over the page.
+with open(os.path.join(profile, "user.js"), "w") as preferences:
+    for name, value in [("datareporting.policy.dataSubmissionPolicyBypassNotification", "true"),
+                        ("browser.aboutwelcome.enabled", "false"), ("browser.shell.checkDefaultBrowser", "false")]:
+        preferences.write('user_pref("%s", %s);\n' % (name, value))
+browsers = {
+    "firefox": [shutil.which("firefox-esr") or "/usr/bin/firefox-esr", "--no-remote", "--profile", profile,
+                "--width=800", "--height=800"],
+    "chromium": [shutil.which("chromium") or "/usr/bin/chromium", "--no-first-run", "--user-data-dir=" + profile,
+                 "--force-renderer-accessibility", "--disable-features=Translate", "--window-size=800,800"]
+                + (["--no-sandbox"] if os.geteuid() == 0 else []),
+}
+orca = subprocess.Popen([sys.executable, silent_orca, os.path.join(home, "orca"), log],
+                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(home, "orca.err"), "w"))
+browser = None
+try:
+    if not check(wait_for(lambda: "Screen reader on." in utterances(), 60), "Orca starts"):
+        print(open(os.path.join(home, "orca.err")).read()[-3000:])
+        sys.exit(1)
+    # The browser finds Orca running at its start, and makes its pages accessible.
+    started = len(utterances())
+    browser = subprocess.Popen(browsers[engine] + ["file://" + page], stdout=subprocess.DEVNULL,
+                               stderr=open(os.path.join(home, "browser.err"), "w"))
+    window = xdotool("search", "--sync", "--onlyvisible", "--name", "ホロテ").split()[0]
+    xdotool("windowfocus", "--sync", window)
+    check(wait_for(lambda: any("ホロテ" in text for text in utterances()[started:])), "Orca reads the page")
+    time.sleep(1)
+
+    step("Tab", "Tab", "青(Blue)= 255[FF] horizontal slider")
+    step("blue slider, Left", "Left", "青(Blue)= 254[FE]", times=1)
+    step("blue slider, Page Up", "Prior", "青(Blue)= 244[F4]", times=1)
+    step("blue slider, Home", "Home", "青(Blue)= 0[00]", times=1)
+    step("Shift+Tab", "shift+Tab", "赤(Red)= 255[FF] horizontal slider")
+    step("red slider, Up", "Up", "赤(Red)= 254[FE]", times=1)
+    with open(log, encoding="utf-8", errors="replace") as lines:
+        errors = [line for line in lines if "Traceback" in line]
+    check(not errors, "Orca logs no traceback")
+except subprocess.CalledProcessError:
+    print(open(os.path.join(home, "browser.err")).read()[-3000:])
+    raise
+finally:
+    if browser:
+        browser.terminate()
+        browser.wait(30)
+    orca.terminate()
+    try:
+        orca.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        orca.kill()
+
+sys.exit(1 if failures else 0)
