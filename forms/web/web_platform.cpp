@@ -341,7 +341,7 @@ private:
             const TextStyle style = button_.captionStyle(platform_, twipsPerCssPixel, box.width());
             horote2_page_sync_button(
                 id_, box.left, box.top, box.width(), box.height(), button_.caption().c_str(),
-                pixelOf(resolve(button_.backColour(), platform_)), platform_.families(style.face).c_str(),
+                pixelOf(button_.faceColour(platform_)), platform_.families(style.face).c_str(),
                 style.pixelHeight, overstrikeOf(style), platform_.tabPosition(button_));
         }
 
