@@ -13,23 +13,12 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
-import time
+
+from orca_session import own_home, start_orca, wait_for
+import orca_session
 
 program = sys.argv[1]
-here = os.path.dirname(os.path.abspath(__file__))
-
-if "HOROTE2_ORCA_HOME" not in os.environ:
-    with tempfile.TemporaryDirectory(prefix="horote2-orca-") as home:
-        environment = dict(os.environ, HOME=home, HOROTE2_ORCA_HOME=home, GSETTINGS_BACKEND="memory")
-        for variable, folder in [("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
-                                 ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime")]:
-            environment[variable] = os.path.join(home, folder)
-            os.mkdir(environment[variable], 0o700)
-        sys.exit(subprocess.run(["dbus-run-session", "--", sys.executable, __file__, program],
-                                env=environment).returncode)
-
-home = os.environ["HOROTE2_ORCA_HOME"]
+home = own_home(__file__, [program])
 log = os.path.join(home, "orca.log")
 failures = []
 passes = []
@@ -41,16 +30,8 @@ def check(condition, what):
     return condition
 
 
-# Each line "SPEECH OUTPUT: 'text'" ends with the voice Orca spoke it in.
-utterance = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)? ?\{")
-
-
 def utterances():
-    try:
-        with open(log, encoding="utf-8", errors="replace") as lines:
-            return [found.group(1) for found in map(utterance.search, lines) if found]
-    except FileNotFoundError:
-        return []
+    return orca_session.utterances(log)
 
 
 def heard(text, since, seconds=20):
@@ -71,15 +52,6 @@ def step(what, action, *expected):
     for text in expected:
         if not check(heard(text, since), what + ": Orca says " + repr(text)):
             print("  Orca said: " + repr(utterances()[since:]))
-
-
-def wait_for(condition, seconds=20):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return False
 
 
 def xdotool(*arguments, must_succeed=True):
@@ -108,8 +80,7 @@ def click(x, y=91, button=1):
     return lambda: xdotool("mousemove", "--window", window, str(x), str(y), "click", str(button))
 
 
-orca = subprocess.Popen([sys.executable, os.path.join(here, "silent_orca.py"), os.path.join(home, "orca"), log],
-                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(home, "orca.err"), "w"))
+orca = start_orca(home, log)
 process = window = None
 started, ended = 0, None
 try:

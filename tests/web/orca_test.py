@@ -7,46 +7,24 @@ usage: python3 orca_test.py ENGINE HOROTE2_HTML    (on an X display of its own)
        ENGINE is chromium or firefox
 
 It gives itself a home, XDG folders and a session bus of its own, removed
-afterwards, and runs Orca there with the silent speech server of the Qt
-host's Orca test; what Orca says is read from its debug log.
+afterwards, and runs Orca there with a silent speech server, as the Qt
+host's Orca test does (orca_session.py); what Orca says is read from its
+debug log.
 """
 import os
-import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "qt"))
+from orca_session import own_home, start_orca, wait_for  # noqa: E402
+import orca_session  # noqa: E402
+
 engine, page = sys.argv[1], os.path.abspath(sys.argv[2])
-silent_orca = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "qt", "silent_orca.py")
-
-if "HOROTE2_ORCA_HOME" not in os.environ:
-    with tempfile.TemporaryDirectory(prefix="horote2-orca-") as home:
-        environment = dict(os.environ, HOME=home, HOROTE2_ORCA_HOME=home, GSETTINGS_BACKEND="memory")
-        for variable, folder in [("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
-                                 ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime")]:
-            environment[variable] = os.path.join(home, folder)
-            os.mkdir(environment[variable], 0o700)
-        # A bus that starts the accessibility bus and nothing else: the
-        # browsers would start desktop portals, whose document store stays
-        # mounted in the runtime folder.
-        services = os.path.join(home, "services")
-        os.mkdir(services)
-        shutil.copy("/usr/share/dbus-1/services/org.a11y.Bus.service", services)
-        configuration = os.path.join(home, "bus.conf")
-        with open(configuration, "w") as bus:
-            bus.write("<busconfig><type>session</type><listen>unix:tmpdir=%s</listen><auth>EXTERNAL</auth>"
-                      "<servicedir>%s</servicedir><policy context='default'><allow send_destination='*'/>"
-                      "<allow eavesdrop='true'/><allow own='*'/></policy></busconfig>" % (home, services))
-        sys.exit(subprocess.run(["dbus-run-session", "--config-file=" + configuration, "--", sys.executable,
-                                 __file__, engine, page], env=environment).returncode)
-
-home = os.environ["HOROTE2_ORCA_HOME"]
+home = own_home(__file__, [engine, page], only_accessibility_bus=True)
 log = os.path.join(home, "orca.log")
 failures = []
-# Each line "SPEECH OUTPUT: 'text'" ends with the voice Orca spoke it in.
-utterance = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)? ?\{")
 
 
 def check(condition, what):
@@ -57,20 +35,7 @@ def check(condition, what):
 
 
 def utterances():
-    try:
-        with open(log, encoding="utf-8", errors="replace") as lines:
-            return [found.group(1) for found in map(utterance.search, lines) if found]
-    except FileNotFoundError:
-        return []
-
-
-def wait_for(condition, seconds=30):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return False
+    return orca_session.utterances(log)
 
 
 def xdotool(*arguments):
@@ -103,8 +68,7 @@ browsers = {
                  "--force-renderer-accessibility", "--disable-features=Translate", "--window-size=800,800"]
                 + (["--no-sandbox"] if os.geteuid() == 0 else []),
 }
-orca = subprocess.Popen([sys.executable, silent_orca, os.path.join(home, "orca"), log],
-                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(home, "orca.err"), "w"))
+orca = start_orca(home, log)
 browser = None
 try:
     if not check(wait_for(lambda: "Screen reader on." in utterances(), 60), "Orca starts"):
