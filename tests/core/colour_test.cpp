@@ -64,4 +64,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadableBack, testing::ValuesIn(backCases),
                              return std::string(row.param.name);
                          });
 
+// A scheme whose window text is a colour of the test's, every other colour
+// one that no test colour is.
+class TextScheme : public forms::SystemColours {
+public:
+    explicit TextScheme(Colour text) : text_(text) {}
+    Colour systemColour(int index) const override
+    {
+        return index == forms::systemColourIndex(forms::windowTextColour) ? text_ : rgb(1, 2, 3);
+    }
+
+private:
+    Colour text_;
+};
+
+// The own back exactly when the contrast, as contrastRatio gives it, reaches
+// 4.5, however the rule comes to it: over pairs of colours on both sides.
+TEST(ReadableBack, IsTheOwnBackExactlyWhenTheContrastReaches4point5)
+{
+    // Four bits a component, spread over 0 to 255.
+    const auto spread = [](int bits) { return rgb((bits >> 8) * 17, ((bits >> 4) & 15) * 17, (bits & 15) * 17); };
+    int each[2] = {};
+    for (int back = 0; back < 4096; back += 7)
+        for (int text = 0; text < 4096; text += 5) {
+            const Colour backColour = spread(back), textColour = spread(text);
+            const bool reads = forms::contrastRatio(textColour, backColour) >= forms::readableContrast;
+            ++each[reads];
+            EXPECT_EQ(forms::readableBack(backColour, forms::windowTextColour, forms::windowColour,
+                                          TextScheme(textColour)),
+                      reads ? backColour : rgb(1, 2, 3))
+                << std::hex << textColour << " on " << backColour;
+        }
+    EXPECT_GT(each[0], 1000);
+    EXPECT_GT(each[1], 1000);
+}
+
 } // namespace
