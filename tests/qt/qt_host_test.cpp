@@ -76,7 +76,7 @@ TEST_F(ShownForm, ThePlatformsTimerRepeatsAPressOnACoreScrollBar)
     EXPECT_EQ(slider(1)->value(), released);
 }
 
-TEST_F(ShownForm, KeysOnAFocusedSliderStepAsSpecified)
+TEST_F(ShownForm, KeysOnAFocusedSliderStepItWithAChangeEach)
 {
     struct KeyStep {
         const char* name;
