@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -127,7 +128,11 @@ public:
             if (known == style)
                 return font;
         const auto charset = static_cast<BYTE>(style.charset);
-        const InstalledFace face = installedFace(style.face, charset);
+        // A face is looked up once, not again for each size a caption is tried at.
+        auto found = faces_.find({style.face, charset});
+        if (found == faces_.end())
+            found = faces_.emplace(std::make_pair(style.face, charset), installedFace(style.face, charset)).first;
+        const InstalledFace& face = found->second;
         const int overstrike = face.bold ? 0 : overstrikeOf(style);
         // A negative height asks for the height of the characters, not of the cell.
         HFONT created = CreateFontW(-style.pixelHeight, 0, 0, 0, overstrike ? FW_NORMAL : style.weight,
@@ -224,6 +229,7 @@ private:
     HBITMAP pixels_ = nullptr;
     BitmapView view_;
     std::vector<std::pair<TextStyle, GdiFont>> fonts_;
+    std::map<std::pair<std::string, BYTE>, InstalledFace> faces_;
 };
 
 // A child window standing for a windowed control. It is subclassed, so that
