@@ -9,7 +9,8 @@
 // its parts and the hit test, the thumb's place for a value and the value for
 // a place, and a press on it (step, repeat, drag, cancel). A platform whose
 // scroll bars are not native reports the pointer to the Session and shows the
-// parts where ScrollBarGeometry puts them; Qt and Win32 keep their own.
+// parts where Session::scrollBarParts puts them (a dragged thumb where it is
+// dragged); Qt and Win32 keep their own.
 namespace forms {
 
 class Session;
