@@ -76,8 +76,12 @@ try:
         sys.exit(1)
     # The browser finds Orca running at its start, and makes its pages accessible.
     started = len(utterances())
+    # Its temporary files (Chromium leaves some) go with the home.
+    temporary = os.path.join(home, "tmp")
+    os.mkdir(temporary)
     browser = subprocess.Popen(browsers[engine] + ["file://" + page], stdout=subprocess.DEVNULL,
-                               stderr=open(os.path.join(home, "browser.err"), "w"))
+                               stderr=open(os.path.join(home, "browser.err"), "w"),
+                               env=dict(os.environ, TMPDIR=temporary))
     window = xdotool("search", "--sync", "--onlyvisible", "--name", "ホロテ").split()[0]
     xdotool("windowfocus", "--sync", window)
     check(wait_for(lambda: any("ホロテ" in text for text in utterances()[started:])), "Orca reads the page")
