@@ -117,8 +117,9 @@ class WebKit(Classic):
         options.add_argument("--enable-javascript=%s" % str(javascript).lower())
         for folder in ("config", "cache", "data"):
             os.mkdir(os.path.join(profile, folder))
-        environment = dict(os.environ, GDK_SCALE=str(int(scale)), MESA_SHADER_CACHE_DISABLE="true", XDG_CONFIG_HOME=profile + "/config",
-                           XDG_CACHE_HOME=profile + "/cache", XDG_DATA_HOME=profile + "/data")
+        environment = dict(os.environ, GDK_SCALE=str(int(scale)), MESA_SHADER_CACHE_DISABLE="true",
+                           XDG_CONFIG_HOME=profile + "/config", XDG_CACHE_HOME=profile + "/cache",
+                           XDG_DATA_HOME=profile + "/data")
         self.service = WebKitService(shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver",
                                      env=environment)
         self.service.start()
@@ -144,16 +145,17 @@ class Firefox:
     NOTCH = 40
 
     def __init__(self, scale, profile, forced_colours, javascript):
-        # Focus as in a window of its own on a desktop, although headless;
-        # the page's colours overridden as by a contrast theme.
+        # Forced colours: the page's colours always overridden, as by a
+        # contrast theme.
         pathlib.Path(profile, "user.js").write_text(
             'user_pref("layout.css.devPixelsPerPx", "%g");\n'
-            'user_pref("focusmanager.testmode", true);\n'
             'user_pref("browser.display.document_color_use", %d);\n'
             'user_pref("javascript.enabled", %s);\n' % (scale, 2 if forced_colours else 0, str(javascript).lower()))
+        # In the foreground, its window has the focus, as on a desktop;
+        # headless, it would not.
         self.process = subprocess.Popen(
-            [shutil.which("firefox-esr") or "/usr/bin/firefox-esr", "--headless", "--foreground", "--no-remote", "--profile",
-             profile, "--remote-debugging-port=0", "--width=800", "--height=800"],
+            [shutil.which("firefox-esr") or "/usr/bin/firefox-esr", "--headless", "--foreground", "--no-remote",
+             "--profile", profile, "--remote-debugging-port=0", "--width=800", "--height=800"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         try:
             address = None
