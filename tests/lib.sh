@@ -11,6 +11,13 @@ fail() {
     exit 1
 }
 
+# Says that a check passed and counts it in $passed.
+passed=0
+ok() {
+    echo "ok: $*"
+    passed=$((passed + 1))
+}
+
 # Runs CHECK [ARG...] until it passes; fails with WHAT when it has not after a
 # minute, time only a hang takes. A check may say why it failed in $mismatch.
 mismatch=

@@ -9,11 +9,6 @@ set -euo pipefail
 program=$1
 close_window=$2
 source "$(dirname "$0")/../lib.sh"
-passed=0
-ok() {
-    echo "ok: $1"
-    passed=$((passed + 1))
-}
 
 # Failed starts: one line on standard error, status 1.
 check_failed_start() { # name, expected text, environment...

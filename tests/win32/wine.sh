@@ -7,12 +7,6 @@ export WINEPREFIX=${WINEPREFIX:-$(dirname "$(realpath "$exe")")/wineprefix}
 timeout 60 wineserver -w || fail "the Wine server of an earlier run does not end"
 wineboot -i >/dev/null 2>&1 || true
 
-passed=0
-ok() {
-    echo "ok: $*"
-    passed=$((passed + 1))
-}
-
 # Starts a copy with the screen at DPI dots per inch; sets pid and window.
 start_copy() {
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1

@@ -244,7 +244,6 @@ shown "$window" pixel_is 80 200 "$red" || fail "the arrow goes on stepping after
 xdotool mouseup 1
 ok "Escape ends a held arrow"
 
-thumb_face_at() { pixel_is "$1" 495 FFFFFF && pixel_is $(($1 + 1)) 495 FFFFFF; }
 xdotool mousemove --window "$window" "${blue_thumb[@]}" mousedown 1
 for x in 280 260 240 220; do xdotool mousemove --window "$window" "$x" 495; done
 wait_until "the thumb follows the mouse" shown "$window" thumb_face_at 219
