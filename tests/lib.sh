@@ -34,6 +34,14 @@ wait_until() {
 
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
+# Prints the first visible window of process PID with the program's caption,
+# once it is there; fails after SECONDS (20) without one.
+wait_for_window() {
+    local found
+    found=$(timeout "${2:-20}" xdotool search --sync --all --onlyvisible --pid "$1" --name 'ホロテ') || return 1
+    echo "${found%%$'\n'*}"
+}
+
 # Waits until process PID has ended and checks that it ended with status 0.
 wait_for_exit() {
     local pid=$1 status

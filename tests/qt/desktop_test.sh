@@ -12,8 +12,7 @@ source "$(dirname "$0")/../lib.sh"
 start_copy() {
     "$program" >"$work/out.$1" 2>&1 &
     pid=$!
-    window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$pid" --name 'ホロテ') || fail "copy $1 showed no window"
-    window=${window%%$'\n'*}
+    window=$(wait_for_window "$pid") || fail "copy $1 showed no window"
 }
 
 start_copy first

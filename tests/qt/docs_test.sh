@@ -78,8 +78,7 @@ for key in "${keys[@]}"; do
     if [[ -z $pid ]]; then
         horote2 >/dev/null 2>&1 &
         pid=$!
-        window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$pid" --name 'ホロテ') || fail "no window"
-        window=${window%%$'\n'*}
+        window=$(wait_for_window "$pid") || fail "no window"
         wait_until "the picture at start" shown "$window" picture_is FF FF FF
         # Without a window manager the keys go to the window under the pointer.
         xdotool mousemove --window "$window" 20 530

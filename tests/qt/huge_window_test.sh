@@ -16,7 +16,7 @@ source "$(dirname "$0")/../lib.sh"
     exec "$program" >"$work/out" 2>&1
 ) &
 pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name 'ホロテ' | head -1) || fail "no window"
+window=$(wait_for_window "$pid") || fail "no window"
 # The white centre (233, 260) off the screen's right edge while the window grows.
 xdotool windowmove "$window" 2400 0
 xdotool windowsize "$window" 32767 32767

@@ -72,9 +72,9 @@ for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(<"$work/display")
 "$work/root/usr/bin/horote2" >/dev/null 2>&1 &
 pid=$!
-window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$pid" --name 'ホロテ') || fail "packaged program showed no window"
+window=$(wait_for_window "$pid") || fail "packaged program showed no window"
 # WM_CLASS(STRING) = "instance", "class": a dock matches the class to the entry.
-window_class=$(xprop -id "${window%%$'\n'*}" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+window_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
 [[ $window_class == "$(entry_key StartupWMClass)" ]] || fail "window class '$window_class' is not the entry's StartupWMClass"
 kill "$pid"
 wait "$pid" || true

@@ -53,7 +53,6 @@ if [[ -z ${HOROTE2_SANITIZED:-} ]]; then
     done
 fi
 
-wait_for_window() { timeout 20 xdotool search --sync --onlyvisible --pid "$1" --name 'ホロテ' | head -1; }
 
 # Standard error closed at once, and Qt warning on it (no XDG_RUNTIME_DIR,
 # so Qt makes a runtime folder of its own, here in the test's folder); a

@@ -15,8 +15,7 @@ memcheck_failed() {
 valgrind --tool=memcheck --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=99 \
     --suppressions="$suppressions" --log-file="$work/memcheck.%p" "$program" >/dev/null 2>&1 &
 pid=$!
-window=$(timeout 120 xdotool search --sync --all --onlyvisible --pid "$pid" --name 'ホロテ') || memcheck_failed "no window"
-window=${window%%$'\n'*}
+window=$(wait_for_window "$pid" 120) || memcheck_failed "no window"
 wait_until "the picture at start" shown "$window" picture_is FF FF FF
 xdotool mousemove --window "$window" 270 91 click 1 # green trough
 wait_until "a trough click" shown "$window" picture_is FF F5 FF

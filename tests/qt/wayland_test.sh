@@ -19,8 +19,8 @@ desktop=405060 form_background=000000
 # The picture on X11 to compare with, in the designed size there.
 "$program" >/dev/null 2>&1 &
 pid=$!
-window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$pid" --name "$caption") || fail "no window on X11"
-wait_until "the picture on X11" shown "${window%%$'\n'*}" picture_is FF FF FF
+window=$(wait_for_window "$pid") || fail "no window on X11"
+wait_until "the picture on X11" shown "$window" picture_is FF FF FF
 cp "$work/shot.png" "$work/x11.png"
 kill "$pid"
 wait "$pid" || true

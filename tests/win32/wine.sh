@@ -12,9 +12,7 @@ start_copy() {
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
     wine "$exe" >/dev/null 2>&1 &
     pid=$!
-    window=$(timeout 60 xdotool search --sync --all --onlyvisible --pid "$pid" --name 'ホロテ２（加色混合）') ||
-        fail "no window"
-    window=${window%%$'\n'*}
+    window=$(wait_for_window "$pid" 60) || fail "no window"
     # Keys reach Wine while the pointer is over one of its windows: over the
     # window's background.
     xdotool mousemove --window "$window" 20 530
