@@ -37,6 +37,8 @@ struct BackCase {
     Colour expected;
 };
 
+void PrintTo(const BackCase& row, std::ostream* out) { *out << row.name; }
+
 class ReadableBack : public testing::TestWithParam<BackCase> {};
 
 TEST_P(ReadableBack, IsTheOwnBackWhileTheTextReadsOnIt)
