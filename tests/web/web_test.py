@@ -131,6 +131,19 @@ class WebKit(Classic):
             self.service.stop()
             raise
 
+    def activate(self):
+        """Gives the window the keyboard. The window manager focuses a new
+        window as it maps it, but on a busy machine it may leave the browser's
+        window unmanaged, without a frame and without the focus, and a page
+        without the focus shows no focus ring."""
+        deadline = time.monotonic() + TIMEOUT
+        while not self.call("return document.hasFocus()", ()):
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for the browser's window to get the focus")
+            subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "MiniBrowser", "windowfocus"],
+                           capture_output=True, timeout=TIMEOUT)
+            time.sleep(0.1)
+
     def close(self):
         try:
             self.driver.quit()
@@ -303,6 +316,8 @@ class Browser:
         self.engine.release()
         self.engine.navigate(url or page.as_uri() + query)
         self.wait(lambda: self.script("return !!document.querySelector('.horote2-window, dialog')"))
+        if hasattr(self.engine, "activate"):
+            self.engine.activate()
 
     def script(self, code, *arguments):
         """Runs code as the body of a function of arguments; a promise it
