@@ -83,8 +83,17 @@ try:
                                stderr=open(os.path.join(home, "browser.err"), "w"),
                                env=dict(os.environ, TMPDIR=temporary))
     window = xdotool("search", "--sync", "--onlyvisible", "--name", "ホロテ").split()[0]
-    xdotool("windowfocus", "--sync", window)
-    check(wait_for(lambda: any("ホロテ" in text for text in utterances()[started:])), "Orca reads the page")
+    root = subprocess.run(["xwininfo", "-root", "-int"], check=True, capture_output=True, text=True,
+                          timeout=60).stdout.split("Window id: ")[1].split()[0]
+    # A window given the focus before the browser's accessibility is up is
+    # activated unheard: the focus goes away and back until Orca hears it.
+    page_read = lambda: any("ホロテ" in text for text in utterances()[started:])
+    for _ in range(4):
+        xdotool("windowfocus", "--sync", window)
+        if wait_for(page_read, 15):
+            break
+        xdotool("windowfocus", "--sync", root)
+    check(page_read(), "Orca reads the page")
     time.sleep(1)
 
     step("Tab", "Tab", "青(Blue)= 255[FF] horizontal slider")
