@@ -7,7 +7,7 @@ protocol); then, for horote2.html, the script time and the CPU Chromium
 spends while the red slider's left arrow is held for ten seconds (its own
 repeat), against ten idle seconds.
 
-usage: python3 bench.py HOROTE2_HTML MINIMAL_HTML RUNS RESULTS_MD
+usage: python3 bench.py HOROTE2_HTML MINIMAL_HTML RUNS RESULTS_MD [REVISION]
 """
 import os
 import pathlib
@@ -27,6 +27,7 @@ from selenium.webdriver.common.keys import Keys
 horote2, minimal = (pathlib.Path(argument).resolve() for argument in sys.argv[1:3])
 runs = int(sys.argv[3])
 results = pathlib.Path(sys.argv[4])
+revision = sys.argv[5] if len(sys.argv) > 5 else "an unnamed tree"
 HOLD_SECONDS = 10
 KEY_STEPS = 40
 # The red slider of each page.
@@ -164,8 +165,10 @@ minimal_step_ms = quartiles(steps["minimal"])[0]
 results.write_text(f"""# Web page figures
 
 Headless Chromium {version}, {runs} interleaved rounds of both pages in one
-browser (after one warm-up load each), measured by `bench/web/run.sh`. A
-ratio is the median of the per-round ratios with its interquartile range.
+browser (after one warm-up load each), measured by `bench/web/run.sh` on
+{time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())}, horote2.html built from {revision}; load
+average {open("/proc/loadavg").read().split()[0]} at the end. A ratio is the median of the
+per-round ratios with its interquartile range.
 
 | target | measured | target | verdict |
 | --- | --- | --- | --- |

@@ -17,4 +17,5 @@ scripts/install-deps.sh test
 cmake --preset web >/dev/null
 cmake --build --preset web
 # Debian's python3, which has selenium, whatever python3 comes first on PATH.
-/usr/bin/python3 bench/web/bench.py build/web/horote2.html bench/web/minimal.html "$runs" bench/web/RESULTS.md
+revision=$(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . 2>/dev/null || echo "+changes")
+/usr/bin/python3 bench/web/bench.py build/web/horote2.html bench/web/minimal.html "$runs" bench/web/RESULTS.md "$revision"
