@@ -12,8 +12,8 @@
 #include <QPainter>
 
 #include "app/wiring.h"
-#include "forms/null/null_platform.h"
-#include "forms/qt/qt_platform.h"
+#include "tests/null_host/null_platform.h"
+#include "hosts/qt/qt_platform.h"
 #include "window/form1.h"
 
 namespace {

@@ -12,9 +12,10 @@
 
 // What a window system implements to host a form: platform code only. The
 // Session (forms/session.h) holds every behaviour, table and policy; a
-// platform turns them into pixels and native calls. The Qt, Win32, browser
-// and null platforms implement it, each in a folder of its own; the build
-// (HOROTE2_HOST) links one of them.
+// platform turns them into pixels and native calls. The Qt, Win32 and browser
+// platforms implement it, each in a folder of its own under hosts/, and the
+// tests' null platform in tests/null_host/; the build (HOROTE2_HOST) links one
+// of them.
 //
 // A new platform, step by step:
 //  1. Start: run(identity, makeForm) starts the window system with the

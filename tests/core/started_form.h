@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "app/wiring.h"
-#include "forms/null/null_platform.h"
+#include "tests/null_host/null_platform.h"
 #include "window/form1.h"
 
 // Form1 wired as the program wires it, on a null platform at 96 dpi, and its

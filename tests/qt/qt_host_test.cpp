@@ -19,7 +19,7 @@
 
 #include "channels/channel.h"
 #include "channels/channel_update.h"
-#include "forms/qt/accessibility.h"
+#include "hosts/qt/accessibility.h"
 #include "qt/shown_form.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QApplication>
 
 #include "app/wiring.h"
-#include "forms/qt/qt_platform.h"
+#include "hosts/qt/qt_platform.h"
 
 int main(int argc, char** argv)
 {

@@ -14,8 +14,8 @@
 #include "app/wiring.h"
 #include "fixtures/caption_log.h"
 #include "fixtures/regions.h"
-#include "forms/qt/form_window.h"
-#include "forms/qt/qt_platform.h"
+#include "hosts/qt/form_window.h"
+#include "hosts/qt/qt_platform.h"
 #include "window/form1.h"
 
 // Form1 wired as the program wires it and shown on the Qt platform; the

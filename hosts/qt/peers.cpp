@@ -1,4 +1,4 @@
-#include "forms/qt/peers.h"
+#include "hosts/qt/peers.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
-#include "forms/qt/qt_platform.h"
+#include "hosts/qt/qt_platform.h"
 
 namespace forms::qt {
 namespace {

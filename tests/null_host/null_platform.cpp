@@ -1,4 +1,4 @@
-#include "forms/null/null_platform.h"
+#include "tests/null_host/null_platform.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "forms/qt/accessibility.h"
+#include "hosts/qt/accessibility.h"
 
 #include <QAccessible>
 #include <QDBusArgument>
@@ -9,8 +9,8 @@
 #include <QDBusVariant>
 
 #include "forms/form.h"
-#include "forms/qt/form_window.h"
-#include "forms/qt/peers.h"
+#include "hosts/qt/form_window.h"
+#include "hosts/qt/peers.h"
 #include "forms/units.h"
 
 namespace forms::qt {

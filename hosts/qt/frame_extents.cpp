@@ -1,4 +1,4 @@
-#include "forms/qt/frame_extents.h"
+#include "hosts/qt/frame_extents.h"
 
 #include <algorithm>
 #include <array>

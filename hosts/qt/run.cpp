@@ -14,8 +14,8 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
-#include "forms/qt/accessibility.h"
-#include "forms/qt/qt_platform.h"
+#include "hosts/qt/accessibility.h"
+#include "hosts/qt/qt_platform.h"
 
 namespace forms {
 namespace qt {

@@ -1,4 +1,4 @@
-#include "forms/qt/qt_platform.h"
+#include "hosts/qt/qt_platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,8 @@
 #include <QPainter>
 #include <QPalette>
 
-#include "forms/qt/form_window.h"
-#include "forms/qt/peers.h"
+#include "hosts/qt/form_window.h"
+#include "hosts/qt/peers.h"
 #include "forms/units.h"
 
 namespace forms::qt {

@@ -1,4 +1,4 @@
-#include "forms/qt/form_window.h"
+#include "hosts/qt/form_window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +12,9 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "forms/qt/accessibility.h"
-#include "forms/qt/frame_extents.h"
-#include "forms/qt/peers.h"
+#include "hosts/qt/accessibility.h"
+#include "hosts/qt/frame_extents.h"
+#include "hosts/qt/peers.h"
 #include "forms/units.h"
 
 namespace forms::qt {
