@@ -35,6 +35,7 @@ var horote2Page = (function () {
 
     // The window, hidden until shown; its canvas has a pixel per device pixel.
     page.createWindow = function (locale, icon, iconSize, width, height, pixelWidth, pixelHeight, background) {
+        document.getElementById('horote2-starting').remove();
         document.documentElement.lang = UTF8ToString(locale);
         var bytes = HEAPU8.subarray(icon, icon + iconSize);
         document.querySelector('link[rel=icon]').href =

@@ -277,6 +277,8 @@ START_PICTURE = [
 GREEN_ALONE = (5800, 3000)
 ENDED_NOTICE = "終了しました。再読み込みで再び起動します (The program has ended. Reload the page to start it again.)"
 ENDED_TITLE = "終了 (Ended) – ホロテ２（加色混合）"
+STARTING_NOTICE = ("起動しています。このままの場合は、ブラウザーで JavaScript と WebAssembly を有効にしてください "
+                   "(Starting. If this stays, turn on JavaScript and WebAssembly in the browser.)")
 
 
 def whole(number):
@@ -880,13 +882,15 @@ class ErrorReport(Session):
         self.assertTrue(b.script("return document.querySelector('canvas').getClientRects().length"))
         self.close_report(dialog)
 
-    def test_a_policy_against_compiling_webassembly_is_told(self):
+    def test_a_policy_that_keeps_the_program_from_running_is_told(self):
         b = self.browser
-        with PageServer({"Content-Security-Policy": "script-src 'unsafe-inline'"}) as server:
-            b.engine.navigate(server.url())
-            b.wait(lambda: b.script("return document.body.innerText.trim()") ==
-                   "プログラムを起動できません (The program could not start)", "the notice")
-            b.wait(b.shows_text, "text")
+        for policy, notice in [
+                ("script-src 'unsafe-inline'", "プログラムを起動できません (The program could not start)"),
+                ("default-src 'none'", STARTING_NOTICE)]:
+            with self.subTest(policy=policy), PageServer({"Content-Security-Policy": policy}) as server:
+                b.engine.navigate(server.url())
+                b.wait(lambda: b.script("return document.body.innerText.trim()") == notice, "the notice")
+                b.wait(b.shows_text, "text")
 
     def test_without_javascript_the_page_says_what_it_needs(self):
         browser = Browser(javascript=False)
