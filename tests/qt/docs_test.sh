@@ -3,7 +3,7 @@
 # folder laid out like a checkout whose build/default is this build: replays a
 # monkey run from a shell without a display, runs one test, installs into
 # ~/.local, reads the manual page in English and Japanese, presses each key it
-# lists in the installed program, and uninstalls.
+# lists in the installed program, builds the package and uninstalls.
 set -euo pipefail
 
 source_dir=$(realpath "$1")
@@ -63,8 +63,14 @@ keys=(
 for language_heading in "en KEYBOARD" "ja キーボード"; do
     read -r language heading <<<"$language_heading"
     [[ $(man -w -L "$language" horote2) == "$HOME/.local/share/man/"* ]] || fail "man -L $language finds no installed page"
-    page=$(MANROFFOPT=-ww man -L "$language" horote2 2>"$work/man.err")
+    page=$(man --warnings=w -L "$language" horote2 2>"$work/man.err")
     [[ ! -s $work/man.err ]] || fail "the $language manual page: $(cat "$work/man.err")"
+    # Japanese lines are not stretched to the margin: the few spaces, around
+    # words in Latin letters and numbers, stay single.
+    if [[ $language == ja ]]; then
+        gaps=$(sed -n '/^説明$/,/^[^ ]/p' <<<"$page" | grep -E '[^ ]  +[^ ]' || true)
+        [[ -z $gaps ]] || fail "the Japanese manual page has gaps in its running text: $gaps"
+    fi
     section=$(sed -n "/^$heading\$/,/^[^ ]/p" <<<"$page")
     for key in "${keys[@]}"; do
         [[ $section == *"${key%%|*}"* ]] || fail "the $language manual page's keyboard section lacks ${key%%|*}"
@@ -98,8 +104,15 @@ for key in "${keys[@]}"; do
 done
 echo "ok: every key of the manual page does what it says"
 
+# The package built while the install is in place, as the README goes on:
+# the install's list still names the install's files, and only those.
+run_as_written "$(readme_command 'cpack --config ')" >/dev/null
+deb=$(readme_command 'sudo apt install ./build/default/')
+[[ -f $build/${deb#sudo apt install ./build/default/} ]] || fail "cpack made no ${deb#sudo apt install }"
+outside=$(grep -v "^$HOME/.local/" "$build/install_manifest.txt" || true)
+[[ -z $outside ]] || fail "the install's list names files it did not install: $outside"
 run_as_written "$(readme_command 'xargs rm')"
 left=$(find "$HOME/.local" ! -type d)
 [[ -z $left ]] || fail "left after uninstalling: $left"
-echo "ok: the install and the uninstall"
+echo "ok: the install, the package and the uninstall, in the README's order"
 echo "6 passed, 0 failed"
