@@ -44,8 +44,10 @@ rm -f "$build"/*.deb
 [[ -z $(find "$work" -maxdepth 1 \( -name '*.deb' -o -name _CPack_Packages \)) ]] || fail "cpack wrote into the folder it ran in"
 deb=$(ls "$build"/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6gui6 fonts-ipafont-gothic qt6-translations-l10n; do
-    [[ $depends == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
+# Each a dependency of its own, the faces one choice among the three the program looks for.
+for needed in libqt6widgets6 libqt6gui6 'fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic' qt6-qpa-plugins \
+    qt6-translations-l10n; do
+    [[ ", $depends, " == *", $needed"[,\ ]* ]] || fail "the package does not depend on $needed: $depends"
 done
 [[ $(dpkg-deb -f "$deb" Version) == 1.00 ]] || fail "package version"
 dpkg-deb -x "$deb" "$work/root"
