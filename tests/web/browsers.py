@@ -1,0 +1,428 @@
+"""The browsers the page's tests drive, and the person before them: real
+WebDriver pointer, wheel and key actions, the page's pixels read back from
+screenshots. Chromium through chromedriver (its DevTools give the
+accessibility tree and the emulated media and metrics), Firefox ESR through
+WebDriver BiDi on its own remote port, WebKitGTK through WebKitWebDriver
+(on the display the test is given). Each browser has a profile of its own.
+"""
+import base64
+import io
+import json
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+import websocket
+from PIL import Image
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service as ChromiumService
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.remote.command import Command
+from selenium.webdriver.webkitgtk.service import Service as WebKitService
+
+TIMEOUT = 15
+
+
+class Classic:
+    """A browser behind a classic WebDriver server, driven through selenium."""
+
+    def navigate(self, url):
+        self.driver.get(url)
+
+    def call(self, code, arguments):
+        result = self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "Promise.resolve().then(() => (function () {" + code + "}).apply(null, [...arguments].slice(0, -1)))"
+            ".then(value => done({value: value === undefined ? null : value}),"
+            "      error => done({error: String(error)}));", *arguments)
+        if "error" in result:
+            raise RuntimeError(result["error"])
+        return result["value"]
+
+    def screenshot(self):
+        return self.driver.get_screenshot_as_png()
+
+    def perform(self, actions):
+        self.driver.execute(Command.W3C_ACTIONS, {"actions": actions})
+
+    def release(self):
+        self.driver.execute(Command.W3C_CLEAR_ACTIONS)
+
+
+class Chromium(Classic):
+    # WebDriver scrolls in pixels; a wheel's notch is as many as the engine
+    # turns into one notch of the page's wheel delta (120).
+    NOTCH = 120
+
+    def __init__(self, scale, profile, forced_colours, javascript):
+        options = webdriver.ChromeOptions()
+        options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+        arguments = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                     "--disable-component-update", "--disable-sync", "--window-size=800,800",
+                     "--user-data-dir=" + profile, "--force-device-scale-factor=%g" % scale]
+        if os.geteuid() == 0:
+            arguments.append("--no-sandbox")
+        for argument in arguments:
+            options.add_argument(argument)
+        self.driver = webdriver.Chrome(
+            service=ChromiumService(shutil.which("chromedriver") or "/usr/bin/chromedriver"), options=options)
+        self.driver.set_script_timeout(TIMEOUT)
+        if forced_colours:
+            self.devtools("Emulation.setEmulatedMedia", {"features": [{"name": "forced-colors", "value": "active"}]})
+        self.devtools("Emulation.setScriptExecutionDisabled", {"value": not javascript})
+
+    def devtools(self, method, parameters):
+        return self.driver.execute_cdp_cmd(method, parameters)
+
+    def set_pixel_ratio(self, ratio):
+        # As a zoom does it: the same screen, fewer CSS pixels on it. Only a
+        # new viewport size makes the emulation tell the page.
+        self.devtools("Emulation.setDeviceMetricsOverride",
+                      {"width": int(1200 / ratio), "height": int(1200 / ratio), "deviceScaleFactor": ratio,
+                       "mobile": False})
+
+    def close(self):
+        self.driver.quit()
+
+
+class WebKit(Classic):
+    """MiniBrowser in automation mode; GDK_SCALE gives it whole device pixel
+    ratios only."""
+
+    MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+    NOTCH = 40
+
+    def __init__(self, scale, profile, forced_colours, javascript):
+        if scale != int(scale):
+            raise unittest.SkipTest("WebKitGTK scales by whole numbers only")
+        if forced_colours:
+            raise unittest.SkipTest("WebKitGTK has no forced colours")
+        options = webdriver.WebKitGTKOptions()
+        options.binary_location = self.MINIBROWSER
+        options.add_argument("--automation")
+        options.add_argument("--enable-javascript=%s" % str(javascript).lower())
+        for folder in ("config", "cache", "data"):
+            os.mkdir(os.path.join(profile, folder))
+        environment = dict(os.environ, GDK_SCALE=str(int(scale)), MESA_SHADER_CACHE_DISABLE="true",
+                           XDG_CONFIG_HOME=profile + "/config", XDG_CACHE_HOME=profile + "/cache",
+                           XDG_DATA_HOME=profile + "/data")
+        self.service = WebKitService(shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver",
+                                     env=environment)
+        self.service.start()
+        try:
+            self.driver = webdriver.Remote(command_executor=self.service.service_url, options=options)
+            self.driver.set_window_rect(0, 0, 800, 800)
+            self.driver.set_script_timeout(TIMEOUT)
+        except BaseException:
+            self.service.stop()
+            raise
+
+    def activate(self):
+        """Gives the window the keyboard. The window manager focuses a new
+        window as it maps it, but on a busy machine it may leave the browser's
+        window unmanaged, without a frame and without the focus, and a page
+        without the focus shows no focus ring."""
+        deadline = time.monotonic() + TIMEOUT
+        while not self.call("return document.hasFocus()", ()):
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for the browser's window to get the focus")
+            subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "MiniBrowser", "windowfocus"],
+                           capture_output=True, timeout=TIMEOUT)
+            time.sleep(0.1)
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            self.service.stop()
+
+
+class Firefox:
+    """Firefox ESR spoken to over WebDriver BiDi, which it offers itself on
+    --remote-debugging-port."""
+
+    NOTCH = 40
+
+    def __init__(self, scale, profile, forced_colours, javascript):
+        # Forced colours: the page's colours always overridden, as by a
+        # contrast theme.
+        pathlib.Path(profile, "user.js").write_text(
+            'user_pref("layout.css.devPixelsPerPx", "%g");\n'
+            'user_pref("browser.display.document_color_use", %d);\n'
+            'user_pref("javascript.enabled", %s);\n' % (scale, 2 if forced_colours else 0, str(javascript).lower()))
+        # In the foreground, its window has the focus, as on a desktop;
+        # headless, it would not.
+        self.process = subprocess.Popen(
+            [shutil.which("firefox-esr") or "/usr/bin/firefox-esr", "--headless", "--foreground", "--no-remote",
+             "--profile", profile, "--remote-debugging-port=0", "--width=800", "--height=800"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        try:
+            address = None
+            for line in self.process.stderr:
+                address = re.search(r"WebDriver BiDi listening on (ws://\S+)", line)
+                if address:
+                    break
+            if not address:
+                raise RuntimeError("Firefox offers no WebDriver BiDi")
+            # Its messages go on being read, or Firefox would block on the pipe.
+            self.reader = threading.Thread(target=self.process.stderr.read, daemon=True)
+            self.reader.start()
+            self.socket = websocket.create_connection(address.group(1) + "/session", timeout=TIMEOUT * 2,
+                                                      suppress_origin=True)
+            self.last_id = 0
+            self.command("session.new", capabilities={})
+            self.context = self.command("browsingContext.getTree")["contexts"][0]["context"]
+        except BaseException:
+            self.process.kill()
+            self.process.wait()
+            raise
+
+    def command(self, method, **parameters):
+        self.last_id += 1
+        self.socket.send(json.dumps({"id": self.last_id, "method": method, "params": parameters}))
+        while True:
+            answer = json.loads(self.socket.recv())
+            if answer.get("id") == self.last_id:
+                if "error" in answer:
+                    raise RuntimeError("%s: %s %s" % (method, answer["error"], answer.get("message")))
+                return answer["result"]
+
+    def navigate(self, url):
+        self.command("browsingContext.navigate", context=self.context, url=url, wait="complete")
+
+    def set_pixel_ratio(self, ratio):
+        self.command("browsingContext.setViewport", context=self.context, devicePixelRatio=ratio)
+
+    @staticmethod
+    def local(value):
+        if value is None:
+            return {"type": "null"}
+        if isinstance(value, bool):
+            return {"type": "boolean", "value": value}
+        if isinstance(value, (int, float)):
+            return {"type": "number", "value": value}
+        if isinstance(value, str):
+            return {"type": "string", "value": value}
+        return {"type": "array", "value": [Firefox.local(item) for item in value]}
+
+    @staticmethod
+    def remote(value):
+        kind, content = value["type"], value.get("value")
+        if kind == "array":
+            return [Firefox.remote(item) for item in content]
+        if kind == "object":
+            return {key: Firefox.remote(item) for key, item in content}
+        if kind == "number" and isinstance(content, str):
+            return float(content.replace("Infinity", "inf"))
+        return content if kind in ("string", "number", "boolean") else None
+
+    def call(self, code, arguments):
+        result = self.command("script.callFunction", functionDeclaration="function () {" + code + "}",
+                              arguments=[self.local(argument) for argument in arguments],
+                              target={"context": self.context}, awaitPromise=True)
+        if result["type"] == "exception":
+            raise RuntimeError(result["exceptionDetails"]["text"])
+        return self.remote(result["result"])
+
+    def screenshot(self):
+        return base64.b64decode(self.command("browsingContext.captureScreenshot", context=self.context)["data"])
+
+    def perform(self, actions):
+        self.command("input.performActions", context=self.context, actions=actions)
+
+    def release(self):
+        self.command("input.releaseActions", context=self.context)
+
+    def close(self):
+        try:
+            self.command("browser.close")
+            self.socket.close()
+            self.process.wait(TIMEOUT)
+        finally:
+            if self.process.poll() is None:
+                self.process.kill()
+                self.process.wait()
+            self.reader.join()
+            self.process.stderr.close()
+
+
+ENGINES = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}
+
+ENDED_NOTICE = "終了しました。再読み込みで再び起動します (The program has ended. Reload the page to start it again.)"
+ENDED_TITLE = "終了 (Ended) – ホロテ２（加色混合）"
+
+
+def slider(name):
+    return '[role=slider][aria-label="%s"]' % name
+
+
+def part(name, part_name):
+    return slider(name) + " .horote2-" + part_name
+
+
+
+class Browser:
+    """One browser of the engine named, with a fresh profile, at a device
+    scale factor, on the page given; elements are named by CSS selectors,
+    points are in CSS pixels of the viewport."""
+
+    def __init__(self, scale=1, *, engine, page, forced_colours=False, javascript=True):
+        self.scale = scale
+        self.engine_name = engine
+        self.page = page
+        self.profile = tempfile.mkdtemp(prefix="horote2-%s-" % engine)
+        try:
+            self.engine = ENGINES[engine](scale, self.profile, forced_colours, javascript)
+        except BaseException:
+            shutil.rmtree(self.profile, ignore_errors=True)
+            raise
+
+    def close(self):
+        try:
+            self.engine.close()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def open(self, page=None, query="", url=None):
+        self.engine.release()
+        self.engine.navigate(url or (page or self.page).as_uri() + query)
+        self.wait(lambda: self.script("return !!document.querySelector('.horote2-window, dialog')"))
+        if hasattr(self.engine, "activate"):
+            self.engine.activate()
+
+    def script(self, code, *arguments):
+        """Runs code as the body of a function of arguments; a promise it
+        returns is awaited."""
+        return self.engine.call(code, arguments)
+
+    def set_pixel_ratio(self, ratio):
+        """Another device pixel ratio, as another screen gives."""
+        if not hasattr(self.engine, "set_pixel_ratio"):
+            raise unittest.SkipTest("no emulated pixel ratio in " + self.engine_name)
+        self.engine.set_pixel_ratio(ratio)
+
+    def devtools(self, method, parameters):
+        if not hasattr(self.engine, "devtools"):
+            raise unittest.SkipTest("no DevTools in " + self.engine_name)
+        return self.engine.devtools(method, parameters)
+
+    def wait(self, condition, message="condition"):
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            result = condition()
+            if result:
+                return result
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for " + message)
+            time.sleep(0.05)
+
+    def title(self):
+        return self.script("return document.title")
+
+    def frame(self):
+        """Returns once the page has presented a frame after everything so far."""
+        self.script("return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))")
+
+    def picture(self):
+        self.frame()
+        return Image.open(io.BytesIO(self.engine.screenshot())).convert("RGB")
+
+    def window_picture(self):
+        """The picture of the window alone, in device pixels."""
+        left, top, width, height = (value * self.scale for value in self.box(".horote2-window"))
+        return self.picture().crop((round(left), round(top), round(left + width), round(top + height)))
+
+    def colour_at(self, twips, picture=None):
+        picture = picture or self.picture()
+        red, green, blue = picture.getpixel((int(twips[0] / 15 * self.scale), int(twips[1] / 15 * self.scale)))
+        return red << 16 | green << 8 | blue
+
+    def attribute(self, selector, name):
+        return self.script("const e = document.querySelector(arguments[0]); return e && e.getAttribute(arguments[1])",
+                           selector, name)
+
+    def text(self, selector):
+        return self.script("return document.querySelector(arguments[0]).innerText", selector)
+
+    def value(self, name):
+        return int(self.attribute(slider(name), "aria-valuenow"))
+
+    def label_of(self, name):
+        return "#" + self.attribute(slider(name), "aria-labelledby")
+
+    def box(self, selector):
+        return self.script("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                           "return [r.left, r.top, r.width, r.height];", selector)
+
+    def centre(self, selector):
+        left, top, width, height = self.box(selector)
+        return left + width / 2, top + height / 2
+
+    def pointer(self, *steps):
+        actions = []
+        for step in steps:
+            if step in ("down", "up"):
+                actions.append({"type": "pointer" + step.capitalize(), "button": 0})
+            else:
+                actions.append({"type": "pointerMove", "x": int(step[0]), "y": int(step[1]), "duration": 0,
+                                "origin": "viewport"})
+        self.engine.perform([{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                              "actions": actions}])
+
+    def press(self, x, y):
+        """A click of the pointer at (x, y)."""
+        self.pointer((x, y), "down", "up")
+
+    def click(self, selector):
+        self.press(*self.centre(selector))
+
+    def pointer_down(self, x, y, moves=()):
+        """The pointer pressed at (x, y) and moved through moves, held."""
+        self.pointer((x, y), "down", *moves)
+
+    def pointer_up(self):
+        self.pointer("up")
+
+    def wheel(self, selector, notches):
+        """The wheel turned over the element, towards the user for positive notches."""
+        self.wheel_at(*self.centre(selector), notches)
+
+    def wheel_at(self, x, y, notches):
+        self.engine.perform([{"type": "wheel", "id": "wheel", "actions": [
+            {"type": "scroll", "x": int(x), "y": int(y), "deltaX": 0, "deltaY": notches * self.engine.NOTCH,
+             "duration": 0,
+             "origin": "viewport"}]}])
+
+    def keys(self, *keys, held=()):
+        actions = [{"type": "keyDown", "value": key} for key in held]
+        for key in keys:
+            actions += [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]
+        actions += [{"type": "keyUp", "value": key} for key in reversed(held)]
+        self.engine.perform([{"type": "key", "id": "keyboard", "actions": actions}])
+
+    def back_tab(self):
+        self.keys(Keys.TAB, held=(Keys.SHIFT,))
+
+    def focused(self):
+        return self.script("const e = document.activeElement;"
+                           "return e.getAttribute('aria-label') || e.textContent;")
+
+    def ended(self):
+        return self.script("return horote2Page.endStatus()")
+
+    def has_ended(self):
+        """Nothing of the program left on the page, which says so."""
+        return self.script("return !document.querySelector('canvas, [role], button, dialog')"
+                           " && [document.body.innerText.trim(), document.title]") == [ENDED_NOTICE, ENDED_TITLE]
+
+    def shows_text(self):
+        """Not a black page: some light pixels, as text on the black. Needs
+        no script in the page."""
+        picture = Image.open(io.BytesIO(self.engine.screenshot())).convert("RGB")
+        return sum(1 for pixel in picture.getdata() if min(pixel) > 128) > 200
