@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web page and measures it in headless Chromium side by side with
-# bench/web/minimal.html, a hand-written page of the same shape; writes
-# bench/web/RESULTS.md.
+# Builds the web page and measures it in headless Chromium and Firefox ESR
+# side by side with bench/web/minimal.html, a hand-written page of the same
+# shape; writes bench/web/RESULTS.md with the commit, the machine and its load.
 #
 #   bench/web/run.sh [RUNS]    RUNS loads of each page (default 9)
 #   bench/web/run.sh --help

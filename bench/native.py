@@ -1,0 +1,380 @@
+"""Measures horote2 side by side with the minimal programs of its shape,
+bench/qt_minimal.cpp on Qt Widgets and bench/qtgui_minimal.cpp on Qt's GUI
+layer alone, on a private virtual X server, interleaved round by round, and
+writes the figures with the targets they meet or miss.
+
+  bench/run.sh [SECTION...]
+  bench/run.sh --help
+
+Sections: startup, change, held, paint, huge, instructions (all six by
+default; the full set writes bench/RESULTS.md, a subset
+build/default/bench/results.md), and soak (the 100,000-action monkey test,
+only when asked for). Each section runs its rounds in turn, the programs
+interleaved within every round; instructions counts each program once under
+callgrind, which repeats to a few parts in a thousand whatever the load.
+
+The whole run has a session bus of its own (dbus-run-session), as a desktop
+has; every program is measured with it and, beside that, without any bus.
+
+  HOROTE2=PATH            the horote2 to measure (default: the one built here)
+  HOROTE2_BASELINE=PATH   a second horote2, measured in the same rounds, for before/after
+  ROUNDS=N                rounds of every measurement (default 9)
+  BUS=both|session|none   with a session bus, without one, or both (default)
+  YARDSTICK=DIR           a folder with a shared qt_min.cpp, measured beside ours as a
+                          cross-check (default: ../shared/perf, when it is there)
+  LABEL=TEXT              a line saying what this run measures, for the report
+"""
+import collections
+import os
+import pathlib
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import report  # noqa: E402
+import stats  # noqa: E402
+
+SECTIONS = ["startup", "change", "held", "paint", "huge", "instructions"]
+BUILD = pathlib.Path("build/default")
+# Where each program has its red slider's left arrow, in window pixels.
+HOROTE2_ARROW = "58,91"
+MINIMAL_ARROW = "27,390"
+
+
+def usage_and_sections(arguments):
+    if any(argument in ("-h", "--help") for argument in arguments):
+        print(__doc__.strip())
+        sys.exit(0)
+    for section in arguments:
+        if section not in SECTIONS + ["soak"]:
+            print(f"unknown section: {section} (see --help)", file=sys.stderr)
+            sys.exit(2)
+    return arguments or list(SECTIONS)
+
+
+def buses_wanted():
+    choice = os.environ.get("BUS", "both")
+    if choice not in ("both", "session", "none"):
+        print(f"BUS is both, session or none, not {choice}", file=sys.stderr)
+        sys.exit(2)
+    return ["session", "none"] if choice == "both" else [choice]
+
+
+class Runner:
+    """Runs one command at a time, each in a session of its own, so that an
+    interrupted run ends what it started; `limit` seconds at most."""
+
+    def __init__(self):
+        self.current = None
+        self.last_status = None
+
+    def run(self, command, limit=120, **options):
+        self.current = subprocess.Popen(command, start_new_session=True, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True, **options)
+        try:
+            out, _ = self.current.communicate(timeout=limit)
+        except subprocess.TimeoutExpired:
+            self.stop()
+            self.last_status = None
+            return ""
+        self.last_status = self.current.returncode
+        self.current = None
+        return out
+
+    def stop(self):
+        if self.current and self.current.poll() is None:
+            try:
+                os.killpg(self.current.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.current.wait()
+        self.current = None
+
+
+def fields(line):
+    """The key=value pairs of a result line, as numbers."""
+    return {key: float(value) for key, value in re.findall(r"(\w+)=([-\d.]+)(?=\s|$)", line)}
+
+
+def lines_of(output, tag):
+    return [fields(line) for line in output.splitlines() if line.startswith(tag + " ")]
+
+
+class Bench:
+    """The measurements of a run: every figure of every round by metric and
+    entry (program@bus), and the instruction counts."""
+
+    SECTIONS = SECTIONS
+    CLICKS = 16  # timed clicks a round
+    HOLD_SECONDS = 10
+    HUGE_ROUNDS = 3
+    HUGE_BOUND_KB = 65536  # one frame of the huge window would be 4 GB
+    COUNTED_CLICKS = 20  # clicks under callgrind
+
+    def __init__(self, sections, buses, runner, work, xvfb, yardstick):
+        self.sections, self.buses, self.runner, self.work, self.xvfb = sections, buses, runner, work, xvfb
+        self.yardstick = yardstick
+        self.headline = buses[0]
+        self.rounds = int(os.environ.get("ROUNDS", "9"))
+        self.records = collections.defaultdict(lambda: collections.defaultdict(list))
+        self.counts = {}  # instructions: (what, entry) -> number
+        horote2 = os.environ.get("HOROTE2") or str(BUILD / "horote2")
+        self.command = {"horote2": [horote2], "qt_minimal": [str(BUILD / "bench/qt_minimal")],
+                        "qtgui_minimal": [str(BUILD / "bench/qtgui_minimal")]}
+        self.arrow = {"horote2": HOROTE2_ARROW, "qt_minimal": MINIMAL_ARROW, "qtgui_minimal": MINIMAL_ARROW}
+        self.contenders = ["horote2"]
+        if os.environ.get("HOROTE2_BASELINE"):
+            self.command["baseline"] = [os.environ["HOROTE2_BASELINE"]]
+            self.arrow["baseline"] = HOROTE2_ARROW
+            self.contenders.append("baseline")
+        self.programs = self.contenders + ["qt_minimal", "qtgui_minimal"]
+        if yardstick:
+            # It quits after its first frame without --stay.
+            self.command["qt_min"] = [str(BUILD / "bench/qt_min"), "--stay"]
+            self.arrow["qt_min"] = MINIMAL_ARROW
+            self.programs.append("qt_min")
+        # What a round runs: every program with each bus, as program@bus.
+        self.order = [f"{name}@{bus}" for bus in buses for name in self.programs]
+
+    def launch(self, entry, wrapper=()):
+        """The command of an entry; without a bus it has no bus address at all."""
+        name, bus = entry.split("@")
+        prefix = ["env", "-u", "DBUS_SESSION_BUS_ADDRESS"] if bus == "none" else []
+        return prefix + list(wrapper) + self.command[name]
+
+    def probe(self, *arguments, entry=None, environment=None, limit=120):
+        command = [str(BUILD / "bench/xprobe"), *arguments, "--"] + (self.launch(entry) if entry else [])
+        return self.runner.run(command, limit=limit, env=dict(os.environ, **(environment or {})))
+
+    def record(self, metric, entry, value):
+        self.records[metric][entry].append(value)
+
+    # Start-up: fork to the first painted frame (damage quiet for 300 ms), peak
+    # resident memory, and the CPU of the program and of the X server up to then.
+    def startup_round(self, order):
+        for scale in (1, 2):
+            entries = order + (["floor"] if scale == 1 else [])
+            for entry in entries:
+                command = [str(BUILD / "bench/bare_window")] if entry == "floor" else self.launch(entry)
+                out = self.runner.run([str(BUILD / "bench/xprobe"), "start", "-q", "300", "-X", str(self.xvfb), "--",
+                                       *command], env=dict(os.environ, QT_SCALE_FACTOR=str(scale)))
+                result = lines_of(out, "RESULT")[0]
+                for metric, key in (("painted", "painted_ms"), ("rss", "hwm_kb"), ("cpu", "child_cpu_ms"),
+                                    ("xcpu", "x_cpu_ms")):
+                    self.record(f"{metric}{scale}", entry, result[key])
+
+    # One committed change (a click on the arrow), the whole window exposed, and
+    # the whole window repainted at a new size, each as the median of its steps.
+    def change_round(self, order):
+        for kind in ("step", "expose", "resize"):
+            for entry in order:
+                out = self.probe(kind, "-X", str(self.xvfb), "-n", str(self.CLICKS), "-g", "100", "-q", "80", "-c",
+                                 self.arrow[entry.split("@")[0]], entry=entry)
+                steps = lines_of(out, kind.upper())
+                for key in ("both_us", "client_us", "x_us", "lat_us", "area_px"):
+                    self.record(f"{kind}.{key}", entry, stats.median([step[key] for step in steps]))
+
+    # The red slider's left arrow held (from 255 the repeat stays in range).
+    def held_round(self, order):
+        for entry in order:
+            out = self.probe("hold", "-X", str(self.xvfb), "-H", str(self.HOLD_SECONDS), "-c",
+                             self.arrow[entry.split("@")[0]], entry=entry)
+            held = lines_of(out, "HOLD")[0]
+            for key in ("both_pct", "client_cpu_pct", "x_cpu_pct", "bursts"):
+                self.record(f"held.{key}", entry, held[key])
+            per_change = held["both_pct"] / 100 * held["secs"] / held["bursts"] * 1e6 if held["bursts"] else -1
+            self.record("held.per_change_us", entry, per_change)
+
+    PAINT_BENCHMARKS = ["committedChange/1", "committedChange/2", "fullRepaint/1", "fullRepaint/2",
+                        "ourPainterDiscs/0", "ourPainterDiscs/1", "qpainterDiscs/0", "qpainterDiscs/1"]
+
+    # The painting benchmarks, one process a round; CPU of the whole process.
+    def paint_round(self, order):
+        out = self.runner.run([str(BUILD / "bench/paint_bench"), "--benchmark_min_time=0.2",
+                               "--benchmark_format=csv"])
+        for line in out.splitlines():
+            cells = line.split(",")
+            name = cells[0].strip('"').removesuffix("/process_time")
+            if name in self.PAINT_BENCHMARKS:
+                self.record("paint." + name.replace("/", ""), "bench", float(cells[3]))
+
+    # The window made 32767 x 32767 pixels, with the headline bus only: a frame
+    # of that size would be 4 GB, so a program painting all of it may take that much.
+    def huge_round(self, order):
+        for entry in order:
+            if entry.split("@")[1] != self.headline:
+                continue
+            huge = lines_of(self.probe("huge", entry=entry), "HUGE")[0]
+            for key in ("before_kb", "after_kb", "running"):
+                self.record(f"huge.{key}", entry, huge[key])
+
+    # Instructions under callgrind, once each: start-up from exec until the
+    # window has been quiet for 5 s (what the program does on the bus after its
+    # first frame included), and a click as the difference between runs with
+    # and without COUNTED_CLICKS clicks, which cancels start and end.
+    def instructions(self):
+        entries = [f"{name}@{bus}" for bus in self.buses for name in self.programs if name != "qt_min"]
+        for entry in entries:
+            totals = {}
+            for clicks in ([None, 0, self.COUNTED_CLICKS] if entry.endswith("@" + self.headline) else [None]):
+                out_file = self.work / f"callgrind.{len(self.counts)}.{clicks}"
+                valgrind = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}.%p"]
+                name, _ = entry.split("@")
+                if clicks is None:
+                    arguments = ["start", "-q", "5000", "-t", "120000"]
+                else:
+                    arguments = ["step", "-n", str(clicks), "-g", "100", "-q", "500", "-t", "120000", "-c",
+                                 self.arrow[name]]
+                command = [str(BUILD / "bench/xprobe"), *arguments, "--", *self.launch(entry, valgrind)]
+                self.runner.run(command, limit=600)
+                totals[clicks] = program_counts(out_file)
+            self.counts[("startup", entry)], self.counts[("shapings", entry)] = totals[None]
+            if 0 in totals:
+                self.counts[("click", entry)] = (totals[self.COUNTED_CLICKS][0] - totals[0][0]) / self.COUNTED_CLICKS
+
+    def warm_up(self, section):
+        """Untimed, before each section: the page cache, the font cache, the
+        bus and the X server see the section's work once."""
+        for entry in self.order:
+            arrow = self.arrow[entry.split("@")[0]]
+            if section in ("startup", "huge"):
+                self.probe("start", "-q", "300", entry=entry)
+            elif section == "change":
+                self.probe("step", "-X", str(self.xvfb), "-n", "2", "-g", "100", "-q", "80", "-c", arrow, entry=entry)
+            elif section == "held":
+                self.probe("hold", "-X", str(self.xvfb), "-H", "2", "-c", arrow, entry=entry)
+        if section == "paint":
+            self.runner.run([str(BUILD / "bench/paint_bench"), "--benchmark_min_time=0.05"])
+
+    def measure(self):
+        for section in self.sections:
+            if section == "soak":
+                continue
+            if section == "instructions":
+                print("instructions: callgrind, once each", file=sys.stderr)
+                self.instructions()
+                continue
+            self.warm_up(section)
+            rounds = self.HUGE_ROUNDS if section == "huge" else self.rounds
+            for number in range(1, rounds + 1):
+                print(f"{section}: round {number} of {rounds}", file=sys.stderr)
+                # Every other round in the reverse order, so that no program always goes first.
+                order = self.order if number % 2 else self.order[::-1]
+                getattr(self, section + "_round")(order)
+
+
+def program_counts(prefix):
+    """Instructions and HarfBuzz shapings of the program itself: the largest
+    of the callgrind files of its processes (a helper it forks counts apart)."""
+    best = (0, 0)
+    for path in prefix.parent.glob(prefix.name + ".*"):
+        total, shapings = callgrind_counts(path)
+        best = max(best, (total, shapings))
+    return best
+
+
+def callgrind_counts(path):
+    """The total instructions of a callgrind file and the calls of
+    hb_shape_plan_execute in it: every shaping, through Qt or through
+    hb_shape_full, goes through that function."""
+    names, callee, total, shapings = {}, None, 0, 0
+    for line in path.read_text(errors="replace").splitlines():
+        if line.startswith(("fn=", "cfn=")):
+            found = re.match(r"c?fn=\((\d+)\)(?: (.*))?", line)
+            if found:
+                if found.group(2):
+                    names[found.group(1)] = found.group(2)
+                if line.startswith("cfn="):
+                    callee = names.get(found.group(1), "")
+        elif line.startswith("calls=") and callee == "hb_shape_plan_execute":
+            shapings += int(line.split()[0][6:])
+        elif line.startswith("summary:") or line.startswith("totals:"):
+            total = int(line.split()[1])
+    return total, shapings
+
+
+def main():
+    sections = usage_and_sections(sys.argv[1:])
+    buses = buses_wanted()
+    # The run's own session bus; each program started without it is started
+    # with no bus address at all.
+    if "session" in buses and not os.environ.get("HOROTE2_BENCH_BUS"):
+        os.environ["HOROTE2_BENCH_BUS"] = "1"
+        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, __file__, *sys.argv[1:]])
+
+    # Paths given in the environment are taken from where the script was started.
+    for variable in ("HOROTE2", "HOROTE2_BASELINE"):
+        if os.environ.get(variable):
+            os.environ[variable] = os.path.realpath(os.environ[variable])
+    os.chdir(pathlib.Path(__file__).resolve().parent.parent)
+    yardstick = os.environ.get("YARDSTICK", "../shared/perf")
+    if pathlib.Path(yardstick, "qt_min.cpp").is_file():
+        yardstick = os.path.realpath(yardstick)
+    elif os.environ.get("YARDSTICK"):
+        print(f"no qt_min.cpp in YARDSTICK={yardstick}", file=sys.stderr)
+        sys.exit(2)
+    else:
+        yardstick = ""
+
+    subprocess.run(["scripts/install-deps.sh"], check=True)
+    subprocess.run(["cmake", "--preset", "default", "-DHOROTE2_BENCH=ON", f"-DHOROTE2_SHARED_YARDSTICK={yardstick}"],
+                   check=True, stdout=subprocess.DEVNULL)
+    targets = ["horote2", "qt_minimal", "qtgui_minimal", "bare_window", "xprobe", "paint_bench"]
+    targets += ["qt_min"] if yardstick else []
+    targets += ["qt_host_tests"] if "soak" in sections else []
+    subprocess.run(["cmake", "--build", "--preset", "default", "--target", *targets], check=True)
+
+    # Everything this script starts ends with it, however it ends: the command
+    # in flight, the X server (whose end closes any program still connected)
+    # and the scratch folder.
+    for signal_number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(signal_number, lambda number, _: sys.exit(128 + number))
+    runner = Runner()
+    work = pathlib.Path(tempfile.mkdtemp())
+    xvfb = None
+    try:
+        # Tall enough for the window at scale 2.
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "2560x1600x24",
+                                 "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as display:
+            os.environ["DISPLAY"] = ":" + display.readline().strip()
+        os.environ["XDG_RUNTIME_DIR"] = str(work / "runtime")
+        os.mkdir(work / "runtime", 0o700)
+
+        started = time.monotonic()
+        bench = Bench(sections, buses, runner, work, xvfb.pid, yardstick)
+        bench.measure()
+        soak = None
+        if "soak" in sections:
+            soak = run_soak(runner)
+        minutes = int((time.monotonic() - started + 59) // 60)
+        text = report.write(bench, minutes, soak)
+    finally:
+        runner.stop()
+        if xvfb:
+            xvfb.terminate()
+            xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+    path = pathlib.Path("bench/RESULTS.md" if sections == SECTIONS else BUILD / "bench/results.md")
+    path.write_text(text)
+    print(text)
+    print(f"wrote {path}", file=sys.stderr)
+
+
+def run_soak(runner):
+    seed = int.from_bytes(os.urandom(2), "little")
+    print(f"monkey soak, seed {seed}", file=sys.stderr)
+    start = time.monotonic()
+    runner.run([str(BUILD / "tests/qt/qt_host_tests"), "--gtest_filter=*Monkey*"], limit=3600,
+               env=dict(os.environ, HOROTE2_MONKEY_SEEDS=str(seed), HOROTE2_MONKEY_ACTIONS="100000"))
+    return seed, runner.last_status == 0, int((time.monotonic() - start + 59) // 60)
+
+if __name__ == "__main__":
+    main()
