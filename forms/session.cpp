@@ -22,6 +22,9 @@ std::optional<ScrollAction> scrollActionOf(Key key)
     }
 }
 
+// One notch of a wheel in the units it may be counted in, pages aside.
+double wheelUnitsPerNotch(WheelUnit unit) { return unit == WheelUnit::Line ? 3 : 120; }
+
 bool clicksButton(Key key) { return key == Key::Return || key == Key::Enter || key == Key::Space; }
 
 // Arrow keys move no focus away from a button: only Tab does.
@@ -105,20 +108,25 @@ bool Session::keyPressed(WindowedControl& control, Key key, bool withCommand)
     return isArrow(key);
 }
 
-void Session::wheel(WindowedControl* control, int delta)
+void Session::wheel(WindowedControl* control, double delta, WheelUnit unit)
 {
     auto* scrollBar = dynamic_cast<ScrollBar*>(control);
     if (scrollBar != wheeled_)
-        wheelRemainder_ = 0;
+        wheelNotches_ = wheelPages_ = 0;
     wheeled_ = scrollBar;
     if (!scrollBar)
         return;
-    constexpr int notch = 120;
-    wheelRemainder_ += delta;
-    while (!ended_ && (wheelRemainder_ >= notch || wheelRemainder_ <= -notch)) {
-        const bool away = wheelRemainder_ > 0;
-        wheelRemainder_ -= away ? notch : -notch;
-        scroll(*scrollBar, away ? ScrollAction::LineUp : ScrollAction::LineDown);
+    const bool byPage = unit == WheelUnit::Page;
+    double& turned = byPage ? wheelPages_ : wheelNotches_;
+    turned += byPage ? delta : delta / wheelUnitsPerNotch(unit);
+    // Whole ones, less a hair, so that parts that add up to one in floating
+    // point (three thirds of a notch) step.
+    constexpr double whole = 1 - 1e-9;
+    while (!ended_ && (turned >= whole || turned <= -whole)) {
+        const bool away = turned > 0;
+        turned -= away ? 1 : -1;
+        scroll(*scrollBar, byPage ? (away ? ScrollAction::PageUp : ScrollAction::PageDown)
+                                  : (away ? ScrollAction::LineUp : ScrollAction::LineDown));
     }
 }
 

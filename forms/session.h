@@ -22,6 +22,11 @@ namespace forms {
 // The keys the controls answer to, as a platform maps its own key codes.
 enum class Key { Left, Right, Up, Down, PageUp, PageDown, Home, End, Return, Enter, Space, Escape, Other };
 
+// What a wheel turn is counted in, as window systems report it: the angle of
+// a notched wheel (120 a notch), pixels (touchpads, smooth-scrolling mice),
+// lines or pages.
+enum class WheelUnit { Angle, Pixel, Line, Page };
+
 class Session : private FormObserver {
 public:
     // programName titles the error report.
@@ -56,12 +61,15 @@ public:
     // the key was the control's: the platform then gives it to nothing else,
     // its own handling included.
     bool keyPressed(WindowedControl& control, Key key, bool withCommand = false);
-    // A turn of the mouse wheel, in 1/120 of a notch, positive away from the
-    // user, over control or over none. Only a scroll bar under the pointer
-    // takes it: every whole notch is one line step, up for a turn away, each
-    // a committed change as an arrow click is. Anywhere else (a disc, a
-    // label, the button) it does nothing, whatever has the focus.
-    void wheel(WindowedControl* control, int delta);
+    // A turn of the mouse wheel, positive away from the user, over control or
+    // over none. Only a scroll bar under the pointer takes it: every whole
+    // notch is one line step, up for a turn away, and every whole page one
+    // page step, each a committed change as an arrow click is. A notch is
+    // 120 of the angle, 120 pixels or 3 lines, whichever the window system
+    // counts in, so that the same movement steps as far everywhere; parts of
+    // a notch add up. Anywhere else (a disc, a label, the button) it does
+    // nothing, whatever has the focus.
+    void wheel(WindowedControl* control, double delta, WheelUnit unit = WheelUnit::Angle);
     // The window's pixel density changed and the platform has resized its
     // pixels: every native control is synced again and the whole window
     // repainted.
@@ -137,9 +145,10 @@ private:
     bool ended_ = false;
     bool shown_ = false;
     WindowedControl* focused_ = nullptr;
-    // Parts of a notch turned over the scroll bar that had the last turn.
+    // Parts of a notch or a page turned over the scroll bar that had the last turn.
     const WindowedControl* wheeled_ = nullptr;
-    int wheelRemainder_ = 0;
+    double wheelNotches_ = 0;
+    double wheelPages_ = 0;
     ScrollBarBehaviour scrollBarPress_{*this};
 };
 

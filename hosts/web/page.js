@@ -152,11 +152,11 @@ var horote2Page = (function () {
         };
         var pointerEvents = ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'lostpointercapture'];
         pointerEvents.forEach(function (type) { node.addEventListener(type, pointer); });
+        // Positive away from the user, in the unit the browser counts it in
+        // (pixels, lines or pages): the core decides what that is in notches.
         node.addEventListener('wheel', function (event) {
             event.preventDefault();
-            // 120 a notch, positive away from the user.
-            var delta = event.wheelDeltaY !== undefined ? event.wheelDeltaY : -Math.sign(event.deltaY) * 120;
-            _horote2_wheel(id, delta);
+            _horote2_wheel(id, -event.deltaY, event.deltaMode);
         }, {passive: false});
     };
 

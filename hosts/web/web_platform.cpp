@@ -258,7 +258,13 @@ public:
         if (auto* scrollBar = controlAt<ScrollBar>(control))
             session_->pointerPressed(*scrollBar, x, y);
     }
-    void wheel(int control, int delta) { session_->wheel(controlAt<WindowedControl>(control), delta); }
+    // The wheel's delta in the DOM's unit: 0 pixels, 1 lines, 2 pages.
+    void wheel(int control, double delta, int domDeltaMode)
+    {
+        static constexpr WheelUnit units[] = {WheelUnit::Pixel, WheelUnit::Line, WheelUnit::Page};
+        if (domDeltaMode >= 0 && domDeltaMode < 3)
+            session_->wheel(controlAt<WindowedControl>(control), delta, units[domDeltaMode]);
+    }
     Session& session() const { return *session_; }
 
 private:
@@ -589,8 +595,8 @@ EMSCRIPTEN_KEEPALIVE void horote2_cancel_press()
 {
     forms::page->session().cancelPress();
 }
-EMSCRIPTEN_KEEPALIVE void horote2_wheel(int control, int delta)
+EMSCRIPTEN_KEEPALIVE void horote2_wheel(int control, double delta, int domDeltaMode)
 {
-    forms::page->wheel(control, delta);
+    forms::page->wheel(control, delta, domDeltaMode);
 }
 }

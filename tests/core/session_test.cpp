@@ -4,6 +4,8 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "core/started_form.h"
 #include "fixtures/caption_log.h"
@@ -66,6 +68,44 @@ TEST(Session, AWheelNotchIsOneLineStepAndPartsOfANotchAddUp)
     started.session.wheel(&red, -60);
     EXPECT_EQ(red.value(), 254);
 }
+
+// The same movement in each unit a window system counts a wheel in, over the
+// red slider at 255: its value after it.
+struct WheelTurn {
+    const char* name;
+    std::vector<std::pair<double, forms::WheelUnit>> deltas;
+    int value;
+};
+
+void PrintTo(const WheelTurn& row, std::ostream* out) { *out << row.name; }
+
+class SessionWheel : public testing::TestWithParam<WheelTurn> {};
+
+TEST_P(SessionWheel, TheSameMovementStepsAsFarInEveryUnit)
+{
+    StartedForm started;
+    auto& red = started.form.hscrColor(1);
+    for (const auto& [delta, unit] : GetParam().deltas)
+        started.session.wheel(&red, delta, unit);
+    EXPECT_EQ(red.value(), GetParam().value);
+}
+
+using forms::WheelUnit;
+INSTANTIATE_TEST_SUITE_P(
+    Units, SessionWheel,
+    testing::Values(
+        WheelTurn{"a_notch_away", {{120, WheelUnit::Angle}}, 254},
+        WheelTurn{"120_pixels_away", {{120, WheelUnit::Pixel}}, 254},
+        WheelTurn{"3_lines_away", {{3, WheelUnit::Line}}, 254},
+        WheelTurn{"a_line_at_a_time", {{1, WheelUnit::Line}, {1, WheelUnit::Line}, {1, WheelUnit::Line}}, 254},
+        WheelTurn{"a_touchpad_in_small_moves",
+                  {{50.5, WheelUnit::Pixel}, {50.5, WheelUnit::Pixel}, {19, WheelUnit::Pixel}},
+                  254},
+        WheelTurn{"two_notches_away_then_one_back", {{240, WheelUnit::Pixel}, {-120, WheelUnit::Pixel}}, 254},
+        WheelTurn{"a_page_away", {{1, WheelUnit::Page}}, 245},
+        WheelTurn{"half_a_page_is_nothing_yet", {{0.5, WheelUnit::Page}}, 255},
+        WheelTurn{"towards_the_user_beyond_the_maximum", {{-6, WheelUnit::Line}}, 255}),
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(Session, TabCyclesTheTabOrderAndNothingFocusedStartsAtAnEnd)
 {

@@ -51,14 +51,15 @@ class Classic:
     def perform(self, actions):
         self.driver.execute(Command.W3C_ACTIONS, {"actions": actions})
 
+    def wheel_delta(self, pixels):
+        """What a wheel action says to turn the wheel by pixels."""
+        return pixels
+
     def release(self):
         self.driver.execute(Command.W3C_CLEAR_ACTIONS)
 
 
 class Chromium(Classic):
-    # WebDriver scrolls in pixels; a wheel's notch is as many as the engine
-    # turns into one notch of the page's wheel delta (120).
-    NOTCH = 120
 
     def __init__(self, scale, profile, forced_colours, javascript):
         options = webdriver.ChromeOptions()
@@ -96,7 +97,6 @@ class WebKit(Classic):
     ratios only."""
 
     MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
-    NOTCH = 40
 
     def __init__(self, scale, profile, forced_colours, javascript):
         if scale != int(scale):
@@ -123,6 +123,17 @@ class WebKit(Classic):
             self.service.stop()
             raise
 
+    # WebKitWebDriver takes a wheel action's delta as where the wheel stands
+    # since the page was loaded, and gives the page the difference from the
+    # last: a turn by pixels is asked for as the sum of the turns so far.
+    def navigate(self, url):
+        self.wheel_turned = 0
+        super().navigate(url)
+
+    def wheel_delta(self, pixels):
+        self.wheel_turned += pixels
+        return self.wheel_turned
+
     def activate(self):
         """Gives the window the keyboard. The window manager focuses a new
         window as it maps it, but on a busy machine it may leave the browser's
@@ -146,8 +157,6 @@ class WebKit(Classic):
 class Firefox:
     """Firefox ESR spoken to over WebDriver BiDi, which it offers itself on
     --remote-debugging-port."""
-
-    NOTCH = 40
 
     def __init__(self, scale, profile, forced_colours, javascript):
         # Forced colours: the page's colours always overridden, as by a
@@ -238,6 +247,9 @@ class Firefox:
 
     def release(self):
         self.command("input.releaseActions", context=self.context)
+
+    def wheel_delta(self, pixels):
+        return pixels
 
     def close(self):
         try:
@@ -389,15 +401,24 @@ class Browser:
     def pointer_up(self):
         self.pointer("up")
 
-    def wheel(self, selector, notches):
-        """The wheel turned over the element, towards the user for positive notches."""
-        self.wheel_at(*self.centre(selector), notches)
+    def wheel(self, selector, pixels):
+        """The wheel turned over the element, towards the user for positive
+        pixels: WebDriver's wheel input counts in pixels only."""
+        self.wheel_at(*self.centre(selector), pixels)
 
-    def wheel_at(self, x, y, notches):
+    def wheel_at(self, x, y, pixels):
         self.engine.perform([{"type": "wheel", "id": "wheel", "actions": [
-            {"type": "scroll", "x": int(x), "y": int(y), "deltaX": 0, "deltaY": notches * self.engine.NOTCH,
-             "duration": 0,
+            {"type": "scroll", "x": int(x), "y": int(y), "deltaX": 0, "deltaY": self.engine.wheel_delta(pixels), "duration": 0,
              "origin": "viewport"}]}])
+
+    def wheel_in(self, selector, delta, mode):
+        """A wheel event counted in lines (mode 1) or pages (2), as a notched
+        wheel gives some engines; WebDriver has no such input, so the page is
+        handed the event the engine would make of it."""
+        self.script("const [x, y] = [arguments[1], arguments[2]];"
+                    "document.elementFromPoint(x, y).dispatchEvent(new WheelEvent('wheel', {deltaY: arguments[0],"
+                    " deltaMode: arguments[3], clientX: x, clientY: y, bubbles: true, cancelable: true}))",
+                    delta, *self.centre(selector), mode)
 
     def keys(self, *keys, held=()):
         actions = [{"type": "keyDown", "value": key} for key in held]

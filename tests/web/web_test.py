@@ -331,15 +331,39 @@ class Mouse(Session):
         self.assertIsNone(b.ended())
         self.assertEqual(b.focused(), RED)
 
-    def test_wheel_steps_a_line_per_notch(self):
+    # The same movement in pixels, as WebDriver's wheel input and touchpads
+    # give it, in lines and in pages, over the green slider at 255: its value
+    # after it, the same in every engine. A notch is 120 pixels or 3 lines.
+    WHEEL_TURNS = {
+        "a notch away": ([(-120, "pixels")], 254),
+        "two halves of a notch": ([(-60, "pixels"), (-60, "pixels")], 254),
+        "three notches at once": ([(-360, "pixels")], 252),
+        "a notch away and back": ([(-120, "pixels"), (120, "pixels")], 255),
+        "3 lines away": ([(-3, "lines")], 254),
+        "a line at a time": ([(-1, "lines")] * 3, 254),
+        "a page away": ([(-1, "pages")], 245),
+    }
+
+    def test_the_same_wheel_movement_steps_as_far_in_every_unit(self):
         b = self.browser
-        b.wheel(slider(GREEN), -1)
-        b.wait(lambda: b.value(GREEN) == 254)
-        b.wheel(slider(GREEN), 1)
-        b.wait(lambda: b.value(GREEN) == 255)
+        for turn, (deltas, value) in self.WHEEL_TURNS.items():
+            with self.subTest(turn=turn):
+                b.open()
+                for delta, unit in deltas:
+                    if unit == "pixels":
+                        b.wheel(slider(GREEN), delta)
+                    else:
+                        b.wheel_in(slider(GREEN), delta, 1 if unit == "lines" else 2)
+                b.wait(lambda: b.value(GREEN) == value, "value %d" % value)
+                b.frame()
+                self.assertEqual(b.value(GREEN), value)
+                self.assertEqual("%06X" % b.colour_at(GREEN_ALONE), "00%02X00" % value)
+
+    def test_wheel_goes_only_to_the_slider_under_the_pointer(self):
+        b = self.browser
         # Over a disc a turn does nothing, though the red slider has the focus;
         # a key after it shows it was handled.
-        b.wheel_at(1500 / 15, 3300 / 15, -1)
+        b.wheel_at(1500 / 15, 3300 / 15, -120)
         b.keys(Keys.LEFT)
         b.wait(lambda: b.value(RED) == 254)
         self.assertEqual([b.value(name) for name in (RED, GREEN, BLUE)], [254, 255, 255])
