@@ -1,12 +1,9 @@
 #include "forms/controls.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <map>
-#include <string_view>
 
 #include "forms/form.h"
+#include "forms/text_fit.h"
 #include "forms/units.h"
 
 namespace forms {
@@ -16,75 +13,6 @@ TextStyle textStyleOf(const Font& font, double twipsPerPixel)
     return {font.face,   font.charset, units::pixelHeightOfPoints(font.points, twipsPerPixel),
             font.weight, font.italic,  font.underline,
             font.strikeout};
-}
-
-namespace {
-
-// A bound on the width of a character wherever it stands in a line, in
-// fractional pixels, beyond what the engine adds to any line (empty, the
-// width of an empty line). An engine rounds each width to a whole pixel; a
-// run of eight of the character narrows that to an eighth, unless the run is
-// drawn narrower than eight of it (joined into ligatures, say).
-double characterBound(const std::string& character, const TextStyle& style, int empty, TextEngine& text)
-{
-    constexpr int run = 8;
-    const int one = text.measureText(character, style) - empty;
-    std::string copies;
-    for (int i = 0; i < run; ++i)
-        copies += character;
-    const int all = text.measureText(copies, style) - empty;
-    return all + run >= run * one ? std::min(one + 1.0, (all + 1.0) / run) : one + 1.0;
-}
-
-// Whether every line is at most room pixels wide. Many lines that share few
-// characters (captions that differ in their digits, say) are not measured
-// one by one: a line is no wider than the bounds of its characters side by
-// side, give or take kerning; only a line whose bound is over the room is
-// measured whole.
-bool allFit(const std::vector<std::string>& texts, const TextStyle& style, int room, TextEngine& text)
-{
-    if (texts.size() == 1)
-        return text.measureText(texts.front(), style) <= room;
-    constexpr double kerningAllowance = 2;
-    const int empty = text.measureText({}, style);
-    // By UTF-8 sequence; the ASCII ones, most of them, looked up at once.
-    std::array<double, 256> asciiBounds;
-    asciiBounds.fill(-1);
-    std::map<std::string, double, std::less<>> otherBounds;
-    const auto boundOf = [&](std::string_view character) {
-        if (character.size() == 1) {
-            double& known = asciiBounds[static_cast<unsigned char>(character[0])];
-            if (known < 0)
-                known = characterBound(std::string(character), style, empty, text);
-            return known;
-        }
-        auto found = otherBounds.find(character);
-        if (found == otherBounds.end())
-            found = otherBounds.emplace(character, characterBound(std::string(character), style, empty, text)).first;
-        return found->second;
-    };
-    for (const std::string& line : texts) {
-        double bound = empty + kerningAllowance;
-        for (std::size_t start = 0, end = 0; start < line.size(); start = end) {
-            for (end = start + 1; end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80;)
-                ++end;
-            bound += boundOf(std::string_view(line).substr(start, end - start));
-        }
-        if (std::ceil(bound) > room && text.measureText(line, style) > room)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-TextStyle fittedTextStyle(const Font& font, double twipsPerPixel, int width, const std::vector<std::string>& texts,
-                          TextEngine& text)
-{
-    TextStyle style = textStyleOf(font, twipsPerPixel);
-    while (style.pixelHeight > 1 && !allFit(texts, style, width - 2, text))
-        --style.pixelHeight;
-    return style;
 }
 
 Control::Control(Form& form, std::string name, std::int16_t index, const Bounds& bounds)
@@ -142,14 +70,12 @@ void Label::paint(const PaintContext& context) const
     const std::string fittedCaption = fitTexts_.empty() ? caption_ : std::string{};
     if (!(fitted_.designed == designed) || fitted_.boxWidth != box.width() || fitted_.caption != fittedCaption)
         fitted_ = {designed, box.width(), fittedCaption,
-                   fittedTextStyle(font_, context.twipsPerPixel, box.width(),
+                   fittedTextStyle(designed, box.width(),
                                    fitTexts_.empty() ? std::vector<std::string>{caption_} : fitTexts_,
                                    context.text)};
     const TextStyle& style = fitted_.style;
-    if (measured_.text != caption_ || !(measured_.style == style))
-        measured_ = {caption_, style, context.text.measureText(caption_, style)};
     // One line, centred between the box's edges, from its top edge.
-    const int left = box.left + (box.width() - measured_.width) / 2;
+    const int left = box.left + (box.width() - context.text.measureText(caption_, style)) / 2;
     context.text.drawText(context.painter.view(), textClip, left, box.top, caption_, style,
                           resolve(foreColour_, context.colours));
 }
@@ -279,7 +205,7 @@ void Button::click()
 
 TextStyle Button::captionStyle(TextEngine& text, double twipsPerUnit, int width) const
 {
-    return fittedTextStyle(font_, twipsPerUnit, width - 2 * faceMargin, {caption_}, text);
+    return fittedTextStyle(textStyleOf(font_, twipsPerUnit), width - 2 * faceMargin, {caption_}, text);
 }
 
 } // namespace forms

@@ -36,12 +36,6 @@ struct Font {
 // The font at the density of twipsPerPixel.
 TextStyle textStyleOf(const Font& font, double twipsPerPixel);
 
-// The font at that density, made smaller where the engine's face is wider
-// than the one the window was designed with, until every one of texts fits
-// within width pixels with one pixel free at each side.
-TextStyle fittedTextStyle(const Font& font, double twipsPerPixel, int width, const std::vector<std::string>& texts,
-                          TextEngine& text);
-
 // Which setting a program wrote; reported to the form's observers.
 enum class Property { Bounds, Caption, BackColour, ForeColour, Font, Style, DrawMode, Visible, Range, Value, TabIndex };
 
@@ -161,18 +155,13 @@ public:
     void paint(const PaintContext& context) const override;
 
 private:
-    // The fitted style and the caption's width as last computed, kept while
-    // what they depend on stays (the fit texts drop it when they change).
+    // The fitted style as last computed, kept while what it depends on stays
+    // (the fit texts drop it when they change).
     struct Fitted {
         TextStyle designed;
         int boxWidth = 0;
         std::string caption; // when fitting the caption itself
         TextStyle style;
-    };
-    struct Measured {
-        std::string text;
-        TextStyle style;
-        int width = 0;
     };
 
     std::string caption_;
@@ -181,7 +170,6 @@ private:
     Font font_;
     std::vector<std::string> fitTexts_;
     mutable Fitted fitted_;
-    mutable Measured measured_;
 };
 
 enum class BorderStyle { None, FixedSingle };

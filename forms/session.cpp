@@ -1,6 +1,8 @@
 #include "forms/session.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace forms {
@@ -33,7 +35,8 @@ bool isArrow(Key key) { return key == Key::Left || key == Key::Right || key == K
 } // namespace
 
 Session::Session(Platform& platform, std::string programName)
-    : platform_(platform), programName_(std::move(programName))
+    : platform_(platform), countShapings_(std::getenv("HOROTE2_COUNT_SHAPINGS") != nullptr),
+      programName_(std::move(programName))
 {
 }
 
@@ -66,8 +69,12 @@ void Session::paint(const BitmapView& view, const PixelRect& area)
     // Painting is no handler, but a failed allocation in it is reported as one.
     deliver([&] {
         Painter painter(view, area);
-        form_->paint(painter, platform_, platform_, platform_.twipsPerPixel());
+        form_->paint(painter, text_, platform_, platform_.twipsPerPixel());
     });
+    if (countShapings_) {
+        std::fprintf(stderr, "horote2: %d text shapings before the first frame\n", text_.measured());
+        countShapings_ = false;
+    }
 }
 
 void Session::scroll(ScrollBar& scrollBar, ScrollAction action, int position)

@@ -8,6 +8,7 @@
 #include "forms/form.h"
 #include "forms/platform.h"
 #include "forms/scroll_bar_behaviour.h"
+#include "forms/text_fit.h"
 
 // Everything of hosting a form that is not platform code: start-up (Load,
 // then show), the delivery of one notification at a time and the ended
@@ -140,6 +141,10 @@ private:
     void report(const RuntimeError& error);
 
     Platform& platform_;
+    TextWidths text_{platform_}; // what the controls measure and draw text through
+    // A benchmark's mode (HOROTE2_COUNT_SHAPINGS set): the first paint prints
+    // how many lines of text were measured for it.
+    bool countShapings_ = false;
     std::string programName_;
     Form* form_ = nullptr;
     bool ended_ = false;

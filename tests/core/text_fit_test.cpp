@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "channels/channel.h"
 #include "forms/controls.h"
+#include "forms/text_fit.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ struct FractionalEngine : forms::TextEngine {
     int measureText(const std::string& text, const forms::TextStyle& style) override
     {
         ++measured;
+        heights.insert(style.pixelHeight);
         double width = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text.compare(i, 2, "ff") == 0) {
@@ -53,6 +56,7 @@ struct FractionalEngine : forms::TextEngine {
     Rounding rounding;
     int overstrike;
     int measured = 0;
+    std::set<int> heights;
 };
 
 // The fit measuring every line, as the fitted style must come out.
@@ -102,7 +106,7 @@ TEST(TextFit, EveryLineFitsAndNoneIsMadeSmallerThanMeasuringEachGives)
             for (int width = 20; width <= 260; ++width) {
                 FractionalEngine fitting(row.rounding, overstrike), measuring(row.rounding, overstrike);
                 const int designed = forms::textStyleOf(font, 15).pixelHeight;
-                EXPECT_EQ(forms::fittedTextStyle(font, 15, width, row.texts, fitting).pixelHeight,
+                EXPECT_EQ(forms::fittedTextStyle(forms::textStyleOf(font, 15), width, row.texts, fitting).pixelHeight,
                           fittedByMeasuringAll(row.texts, designed, width, measuring))
                     << row.name << ", overstrike " << overstrike << ", " << width << " pixels";
             }
@@ -120,9 +124,25 @@ TEST(TextFit, CaptionsWithAFewPixelsToSpareAreNotMeasuredOneByOne)
             int widest = 0;
             for (const std::string& caption : captions)
                 widest = std::max(widest, measuring.measureText(caption, forms::textStyleOf(font, 15)));
-            EXPECT_EQ(forms::fittedTextStyle(font, 15, widest + 2 + 8, captions, engine).pixelHeight, 17);
+            EXPECT_EQ(forms::fittedTextStyle(forms::textStyleOf(font, 15), widest + 2 + 8, captions, engine).pixelHeight, 17);
             EXPECT_LT(engine.measured, 100) << "of " << captions.size() << " captions, overstrike " << overstrike;
         }
+}
+
+// Captions far wider than their room at the designed height: the height is
+// found from the widest one's width, not by trying every height below (each
+// a font for a real engine to load).
+TEST(TextFit, CaptionsTooWideAreFittedFromFewHeights)
+{
+    const forms::Font font{"", 0, 12.75, 700};
+    const std::vector<std::string> captions = captionsOf(3);
+    for (const int width : {60, 100, 140}) {
+        FractionalEngine engine(FractionalEngine::Rounding::Up), measuring(FractionalEngine::Rounding::Up);
+        const forms::TextStyle designed = forms::textStyleOf(font, 15);
+        EXPECT_EQ(forms::fittedTextStyle(designed, width, captions, engine).pixelHeight,
+                  fittedByMeasuringAll(captions, designed.pixelHeight, width, measuring));
+        EXPECT_LE(engine.heights.size(), 3u) << width << " pixels";
+    }
 }
 
 // A machine has the face asked for, only some of the stand-ins, or none.
