@@ -117,6 +117,10 @@ QFont QtPlatform::font(const TextStyle& style)
     font.setItalic(style.italic);
     font.setUnderline(style.underline);
     font.setStrikeOut(style.strikeout);
+    // Hinted glyphs stand at whole pixels: unhinted ones take fractional
+    // positions, and each new caption put its digits at offsets not drawn
+    // before, every one rasterised anew.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
