@@ -15,7 +15,7 @@
 // platform turns them into pixels and native calls. The Qt, Win32 and browser
 // platforms implement it, each in a folder of its own under hosts/, and the
 // tests' null platform in tests/null_host/; the build (HOROTE2_HOST) links one
-// of them.
+// of them. Each platform's main file opens with the items below it implements.
 //
 // A new platform, step by step:
 //  1. Start: run(identity, makeForm) starts the window system with the
@@ -30,31 +30,59 @@
 //     screen. twipsPerPixel gives the density of those pixels; when it
 //     changes, resize the pixels and call Session::densityChanged.
 //  3. Input in: map the window system's keys to forms::Key and report every
-//     key on a focused control (Session::keyPressed), each scroll bar action
-//     the native control commits (Session::scroll), each wheel turn with the
-//     control under the pointer or none (Session::wheel), each click of a
-//     button, the focus moving to a control, Tab and Shift+Tab, the window
-//     activated, and a press lost (Session::cancelPress: the mouse capture
-//     gone, a popup menu, the window deactivated, minimised or hidden). The
-//     Session decides what each means.
-//  4. A timer: one at a time, one-shot. startTimer(ms) starts it (anew, if
-//     it runs) and cancelTimer stops it; when it elapses, call
-//     Session::timerElapsed. The core's scroll bar repeats on it.
-//  5. Text: measureText and drawText (TextEngine) with the face asked for,
+//     key on a focused control (Session::keyPressed), each wheel turn with
+//     the control under the pointer or none (Session::wheel), the focus
+//     moving to a control, Tab and Shift+Tab, the window activated, and a
+//     press lost (Session::cancelPress: the mouse capture gone, a popup
+//     menu, the window deactivated, minimised or hidden). The Session decides
+//     what each means.
+//  4. Text: measureText and drawText (TextEngine) with the face asked for,
 //     else the first of substituteFaces() the machine has.
-//  6. Native controls: createScrollBar and createButton make a child of the
-//     window that reads the control's settings on sync() and takes the focus
-//     on focus(). Where the window system has no scroll bar, show one
-//     with its parts where Session::scrollBarParts puts them and report the
-//     main button's press on it, the pointer's moves and the release
-//     (Session::pointerPressed, pointerMoved, pointerReleased): the core
-//     steps, repeats, drags and cancels (forms/scroll_bar_behaviour.h).
-//  7. The rest: systemColour, outerWidth, announce (assistive technology),
+//  5. The rest: systemColour, outerWidth, announce (assistive technology),
 //     showErrorReport and endProcess.
+// Then the controls, in either or both of two ways, each a duty of its own
+// that the platform hands out (nativeControls(), paintedControls()):
+//  6. Native controls (NativeControls): createScrollBar and createButton make
+//     a child of the window, or an element standing for it, that reads the
+//     control's settings on sync() and takes the focus on focus(); report
+//     each scroll bar action a native scroll bar commits (Session::scroll)
+//     and each click of a button (Session::click).
+//  7. Painted controls (PaintedControls), for a window system without a
+//     scroll bar: show one with its parts where Session::scrollBarParts puts
+//     them, report the main button's press on it, the pointer's moves and the
+//     release (Session::pointerPressed, pointerMoved, pointerReleased), and
+//     run the one-shot timer (startTimer, cancelTimer, Session::timerElapsed):
+//     the core steps, repeats, drags and cancels
+//     (forms/scroll_bar_behaviour.h).
 namespace forms {
 
 class Form;
 class Session;
+
+// Scroll bars and buttons of the window system's own, children of the
+// window, or elements that stand for them; the Session syncs each once it is
+// made.
+class NativeControls {
+public:
+    virtual std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) = 0;
+    virtual std::unique_ptr<NativeControl> createButton(Button& control) = 0;
+
+protected:
+    ~NativeControls() = default;
+};
+
+// What the core needs to work the scroll bars itself, beside the pointer the
+// platform reports: the one-shot timer it repeats a held press on. After
+// milliseconds the platform calls Session::timerElapsed, once. Starting it
+// while it runs starts it anew; cancelTimer stops it.
+class PaintedControls {
+public:
+    virtual void startTimer(int milliseconds) = 0;
+    virtual void cancelTimer() = 0;
+
+protected:
+    ~PaintedControls() = default;
+};
 
 class Platform : public TextEngine, public SystemColours {
 public:
@@ -66,8 +94,8 @@ public:
     // Twips in one device pixel of the window, the pixel the Session paints.
     virtual double twipsPerPixel() const = 0;
 
-    // Twips in one unit of the native controls' geometry (logical pixels on
-    // Qt, device pixels on Win32, CSS pixels in the browser).
+    // Twips in one unit of the controls' geometry (logical pixels on Qt,
+    // device pixels on Win32, CSS pixels in the browser).
     virtual double twipsPerControlUnit() const = 0;
 
     // The window's outer width in twips, frame included, where the window
@@ -83,16 +111,10 @@ public:
     // then puts those pixels on screen.
     virtual void invalidate(const PixelRect& area) = 0;
 
-    // The one-shot timer: after milliseconds the platform calls
-    // Session::timerElapsed, once. Starting it while it runs starts it anew;
-    // cancelTimer stops it.
-    virtual void startTimer(int milliseconds) = 0;
-    virtual void cancelTimer() = 0;
-
-    // Native controls for the form's windowed controls, children of the
-    // window; the Session syncs each once it is made.
-    virtual std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) = 0;
-    virtual std::unique_ptr<NativeControl> createButton(Button& control) = 0;
+    // The duties of the controls the platform provides; nothing for one it
+    // does not.
+    virtual NativeControls* nativeControls() { return nullptr; }
+    virtual PaintedControls* paintedControls() { return nullptr; }
 
     // Announces a changed caption or colour of a painted control to assistive
     // technology, where the platform has any; and, with Caption, a windowed

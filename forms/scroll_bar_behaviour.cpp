@@ -84,6 +84,11 @@ PixelRect ScrollBarBehaviour::boxOf(const ScrollBar& scrollBar) const
     return realisedGeometry(scrollBar.bounds(), session_.platform().twipsPerControlUnit());
 }
 
+PaintedControls& ScrollBarBehaviour::timer() const
+{
+    return *session_.platform().paintedControls();
+}
+
 ScrollBarGeometry ScrollBarBehaviour::geometryOf(const ScrollBar& scrollBar) const
 {
     const PixelRect box = boxOf(scrollBar);
@@ -117,7 +122,7 @@ void ScrollBarBehaviour::press(ScrollBar& scrollBar, int x, int y)
     }
     step();
     if (press_)
-        session_.platform().startTimer(firstRepeatDelay);
+        timer().startTimer(firstRepeatDelay);
 }
 
 void ScrollBarBehaviour::move(int x, int y)
@@ -148,7 +153,7 @@ void ScrollBarBehaviour::release()
         session_.scroll(released.scrollBar, ScrollAction::ThumbRelease,
                         geometryOf(released.scrollBar).valueAt(released.thumbPlace));
     else
-        session_.platform().cancelTimer();
+        timer().cancelTimer();
 }
 
 void ScrollBarBehaviour::timerElapsed()
@@ -160,7 +165,7 @@ void ScrollBarBehaviour::timerElapsed()
         press_->part)
         step();
     if (press_)
-        session_.platform().startTimer(repeatInterval);
+        timer().startTimer(repeatInterval);
 }
 
 void ScrollBarBehaviour::cancel()
@@ -173,7 +178,7 @@ void ScrollBarBehaviour::cancel()
     if (dragged)
         showThumb(scrollBar);
     else
-        session_.platform().cancelTimer();
+        timer().cancelTimer();
 }
 
 // One step of the held part; a handler that failed or ended the program ends

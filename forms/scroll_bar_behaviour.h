@@ -7,12 +7,13 @@
 
 // How a scroll bar that the toolkit works itself behaves under the pointer:
 // its parts and the hit test, the thumb's place for a value and the value for
-// a place, and a press on it (step, repeat, drag, cancel). A platform whose
-// scroll bars are not native reports the pointer to the Session and shows the
-// parts where Session::scrollBarParts puts them (a dragged thumb where it is
-// dragged); Qt and Win32 keep their own.
+// a place, and a press on it (step, repeat, drag, cancel). A platform with
+// painted controls reports the pointer to the Session and shows the parts
+// where Session::scrollBarParts puts them (a dragged thumb where it is
+// dragged); native scroll bars keep their own.
 namespace forms {
 
+class PaintedControls;
 class Session;
 
 // The parts of a horizontal scroll bar, left to right.
@@ -88,6 +89,8 @@ private:
     // that size, in control units.
     PixelRect boxOf(const ScrollBar& scrollBar) const;
     ScrollBarGeometry geometryOf(const ScrollBar& scrollBar) const;
+    // The platform's, which has painted controls: only it reports a press.
+    PaintedControls& timer() const;
     void step();
     static void showThumb(const ScrollBar& scrollBar);
 

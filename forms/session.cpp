@@ -161,7 +161,8 @@ void Session::cancelPress()
 
 void Session::pointerPressed(ScrollBar& scrollBar, int x, int y)
 {
-    if (ended_ || scrollBarPress_.pressed())
+    // Native scroll bars take the pointer themselves.
+    if (ended_ || scrollBarPress_.pressed() || !platform_.paintedControls())
         return;
     focus(&scrollBar);
     scrollBarPress_.press(scrollBar, x, y);
@@ -199,9 +200,12 @@ void Session::focus(WindowedControl* control)
 
 std::unique_ptr<NativeControl> Session::createNative(WindowedControl& control)
 {
+    NativeControls* natives = platform_.nativeControls();
+    if (!natives)
+        return nullptr;
     if (auto* scrollBar = dynamic_cast<ScrollBar*>(&control))
-        return platform_.createScrollBar(*scrollBar);
-    return platform_.createButton(dynamic_cast<Button&>(control));
+        return natives->createScrollBar(*scrollBar);
+    return natives->createButton(dynamic_cast<Button&>(control));
 }
 
 void Session::endProgram()

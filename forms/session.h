@@ -76,12 +76,12 @@ public:
     // repainted.
     void densityChanged();
 
-    // A platform whose scroll bars are not native reports the pointer on
-    // them: the main button pressed on one, the pointer's moves and the
-    // button's release while it is held, in control units from the top-left
-    // corner of the client area. The core scroll bar behaviour steps,
-    // repeats and drags (forms/scroll_bar_behaviour.h); a press takes the
-    // focus.
+    // A platform with painted controls (Platform::paintedControls) reports
+    // the pointer on its scroll bars: the main button pressed on one, the
+    // pointer's moves and the button's release while it is held, in control
+    // units from the top-left corner of the client area. The core scroll bar
+    // behaviour steps, repeats and drags (forms/scroll_bar_behaviour.h); a
+    // press takes the focus.
     void pointerPressed(ScrollBar& scrollBar, int x, int y);
     void pointerMoved(int x, int y) { scrollBarPress_.move(x, y); }
     void pointerReleased() { scrollBarPress_.release(); }

@@ -54,11 +54,7 @@ void QtPlatform::endProcessNow(int status)
     std::_Exit(status);
 }
 
-QtPlatform::QtPlatform(ProcessEnd endProcess) : endProcess_(std::move(endProcess))
-{
-    timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { session_->timerElapsed(); });
-}
+QtPlatform::QtPlatform(ProcessEnd endProcess) : endProcess_(std::move(endProcess)) {}
 
 QtPlatform::~QtPlatform() = default;
 

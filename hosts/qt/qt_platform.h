@@ -8,7 +8,6 @@
 
 #include <QFont>
 #include <QStaticText>
-#include <QTimer>
 
 #include "forms/platform.h"
 #include "forms/session.h"
@@ -20,7 +19,7 @@ class FormWindow;
 // Hosts a form on Qt Widgets: a top-level window that the Session paints
 // straight into Qt's backing store, native scroll bars and a button, text
 // through Qt's text engine and a message box for the error report.
-class QtPlatform : public Platform {
+class QtPlatform : public Platform, private NativeControls {
 public:
     // Ends the process with a status; the default ends it at once, without
     // unwinding or handling any further event.
@@ -42,12 +41,11 @@ public:
     std::optional<float> outerWidth() const override;
     void showWindow() override;
     void invalidate(const PixelRect& area) override;
-    void startTimer(int milliseconds) override { timer_.start(milliseconds); }
-    void cancelTimer() override { timer_.stop(); }
     Colour systemColour(int index) const override;
     int measureText(const std::string& text, const TextStyle& style) override;
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                   const TextStyle& style, Colour colour) override;
+    NativeControls* nativeControls() override { return this; }
     std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) override;
     std::unique_ptr<NativeControl> createButton(Button& control) override;
     void announce(const Control& control, Property property) override;
@@ -62,7 +60,6 @@ private:
     ProcessEnd endProcess_;
     Session* session_ = nullptr;
     std::unique_ptr<FormWindow> window_;
-    QTimer timer_; // the Session's one-shot timer
     std::map<std::string, QString> families_;
     std::map<std::string, QFont> fonts_; // by style key
     std::map<std::pair<std::string, std::string>, QStaticText> texts_;

@@ -102,7 +102,7 @@ Key keyOf(const EmscriptenKeyboardEvent& event)
     return Key::Other;
 }
 
-class WebPlatform : public Platform {
+class WebPlatform final : public Platform, private NativeControls, private PaintedControls {
 public:
     explicit WebPlatform(std::string locale) : locale_(std::move(locale)) {}
 
@@ -200,6 +200,9 @@ public:
         else
             drawIntoPixels(view, line);
     }
+
+    NativeControls* nativeControls() override { return this; }
+    PaintedControls* paintedControls() override { return this; }
 
     void startTimer(int milliseconds) override
     {

@@ -104,7 +104,7 @@ RECT rectOf(const PixelRect& area) { return {area.left, area.top, area.right, ar
 
 class ChildWindow;
 
-class Win32Platform final : public Platform {
+class Win32Platform final : public Platform, private NativeControls {
 public:
     // The window class bears the program's name.
     Win32Platform(HINSTANCE instance, const std::string& programName)
@@ -173,13 +173,6 @@ public:
         const RECT rect = rectOf(area);
         InvalidateRect(window_, &rect, FALSE);
     }
-    // The Session's one-shot timer: a timer of the window, taken down when
-    // it fires.
-    void startTimer(int milliseconds) override
-    {
-        SetTimer(window_, sessionTimer, static_cast<UINT>(milliseconds), nullptr);
-    }
-    void cancelTimer() override { KillTimer(window_, sessionTimer); }
     Colour systemColour(int index) const override
     {
         const COLORREF colour = GetSysColor(index);
@@ -198,6 +191,7 @@ public:
     }
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                   const TextStyle& style, Colour colour) override;
+    NativeControls* nativeControls() override { return this; }
     std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) override;
     std::unique_ptr<NativeControl> createButton(Button& control) override;
     void announce(const Control& control, Property) override;
@@ -209,7 +203,6 @@ public:
     void endProcess(int status) override { ExitProcess(static_cast<UINT>(status)); }
 
 private:
-    static constexpr UINT_PTR sessionTimer = 1;
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void createPixels();
@@ -605,12 +598,6 @@ LRESULT Win32Platform::handle(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: paint(); return 0;
-    case WM_TIMER:
-        if (wParam == sessionTimer) {
-            KillTimer(window_, sessionTimer);
-            session_->timerElapsed();
-        }
-        return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE)
             session_->cancelPress();

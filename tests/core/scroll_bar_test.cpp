@@ -278,6 +278,18 @@ TEST(Press, TakesTheFocus)
     EXPECT_EQ(held.started.session.focusedControl(), &held.bar);
 }
 
+// A native scroll bar takes the pointer itself: a press reported on one
+// changes nothing and starts no timer.
+TEST(Press, OnANativeScrollBarIsItsOwn)
+{
+    HeldSlider held(255);
+    held.started.platform.nativeScrollBars = true;
+    held.press(leftArrow);
+    held.wait(1000);
+    EXPECT_EQ(held.bar.value(), 255);
+    EXPECT_FALSE(held.started.platform.timerRunning());
+}
+
 // A press that is lost ends without further effect, whatever it was doing;
 // the host reports the loss as Session::cancelPress (the mouse capture lost,
 // a popup menu opened, the window deactivated, minimised or hidden, Escape).

@@ -12,7 +12,7 @@
 // a recorder of what the Session asked of it.
 namespace forms {
 
-class NullPlatform : public Platform {
+class NullPlatform : public Platform, private NativeControls, private PaintedControls {
 public:
     struct Caption {
         std::string text;
@@ -53,6 +53,9 @@ public:
     int now() const { return now_; }
     void advance(Session& session, int milliseconds);
     bool timerRunning() const { return timerDue_.has_value(); }
+    // Whether the scroll bars are native, working the pointer themselves,
+    // rather than the core's.
+    bool nativeScrollBars = false;
     // The control whose native control took the focus last.
     const WindowedControl* focused = nullptr;
 
@@ -66,6 +69,8 @@ public:
     std::optional<float> outerWidth() const override;
     void showWindow() override;
     void invalidate(const PixelRect& area) override { pending_.push_back(area); }
+    NativeControls* nativeControls() override { return this; }
+    PaintedControls* paintedControls() override { return nativeScrollBars ? nullptr : this; }
     void startTimer(int milliseconds) override { timerDue_ = now_ + milliseconds; }
     void cancelTimer() override { timerDue_.reset(); }
     Colour systemColour(int index) const override { return lightSchemeColour(index); }

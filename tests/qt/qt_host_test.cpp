@@ -57,25 +57,6 @@ TEST_F(ShownForm, HoldingAnArrowRepeatsWithAChangeForEveryStep)
     EXPECT_EQ(form.intColor(1), 255 - static_cast<int>(updates.channels.size()));
 }
 
-// Qt's scroll bars repeat by themselves; the platform's one-shot timer, on
-// which a scroll bar the core works repeats, still fires back through the
-// Session.
-TEST_F(ShownForm, ThePlatformsTimerRepeatsAPressOnACoreScrollBar)
-{
-    forms::ScrollBar& red = form.hscrColor(1);
-    const forms::PixelRect box = forms::realisedGeometry(red.bounds(), platform.twipsPerControlUnit());
-    session.pointerPressed(red, box.left + 2, box.top + box.height() / 2); // on its left arrow
-    EXPECT_EQ(red.value(), 254);
-    for (int wait = 0; wait < 100 && red.value() == 254; ++wait)
-        QTest::qWait(50);
-    EXPECT_LT(red.value(), 254);
-    session.pointerReleased();
-    const std::int16_t released = red.value();
-    QTest::qWait(500); // time for repeats that should not come
-    EXPECT_EQ(red.value(), released);
-    EXPECT_EQ(slider(1)->value(), released);
-}
-
 TEST_F(ShownForm, KeysOnAFocusedSliderStepItWithAChangeEach)
 {
     struct KeyStep {
