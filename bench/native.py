@@ -23,6 +23,8 @@ has; every program is measured with it and, beside that, without any bus.
   YARDSTICK=DIR           a folder with a shared qt_min.cpp, measured beside ours as a
                           cross-check (default: ../shared/perf, when it is there)
   LABEL=TEXT              a line saying what this run measures, for the report
+  PROFILES=DIR            keep the callgrind files of the instructions section there, for
+                          callgrind_annotate (callgrind.PROGRAM@BUS.start|0|20.PID)
 """
 import collections
 import os
@@ -73,9 +75,9 @@ class Runner:
         self.current = None
         self.last_status = None
 
-    def run(self, command, limit=120, **options):
-        self.current = subprocess.Popen(command, start_new_session=True, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, text=True, **options)
+    def run(self, command, limit=120, stderr=subprocess.DEVNULL, **options):
+        self.current = subprocess.Popen(command, start_new_session=True, stdout=subprocess.PIPE, stderr=stderr,
+                                        text=True, **options)
         try:
             out, _ = self.current.communicate(timeout=limit)
         except subprocess.TimeoutExpired:
@@ -119,6 +121,8 @@ class Bench:
     def __init__(self, sections, buses, runner, work, xvfb, yardstick):
         self.sections, self.buses, self.runner, self.work, self.xvfb = sections, buses, runner, work, xvfb
         self.yardstick = yardstick
+        self.profiles = pathlib.Path(os.environ.get("PROFILES") or work)
+        self.profiles.mkdir(parents=True, exist_ok=True)
         self.headline = buses[0]
         self.rounds = int(os.environ.get("ROUNDS", "9"))
         self.records = collections.defaultdict(lambda: collections.defaultdict(list))
@@ -222,7 +226,9 @@ class Bench:
         for entry in entries:
             totals = {}
             for clicks in ([None, 0, self.COUNTED_CLICKS] if entry.endswith("@" + self.headline) else [None]):
-                out_file = self.work / f"callgrind.{len(self.counts)}.{clicks}"
+                out_file = self.profiles / f"callgrind.{entry}.{'start' if clicks is None else clicks}"
+                for stale in out_file.parent.glob(out_file.name + ".*"):
+                    stale.unlink()
                 valgrind = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}.%p"]
                 name, _ = entry.split("@")
                 if clicks is None:
@@ -231,8 +237,12 @@ class Bench:
                     arguments = ["step", "-n", str(clicks), "-g", "100", "-q", "500", "-t", "120000", "-c",
                                  self.arrow[name]]
                 command = [str(BUILD / "bench/xprobe"), *arguments, "--", *self.launch(entry, valgrind)]
-                self.runner.run(command, limit=600)
+                out = self.runner.run(command, limit=600, stderr=subprocess.STDOUT,
+                                      env=dict(os.environ, HOROTE2_COUNT_SHAPINGS="1"))
                 totals[clicks] = program_counts(out_file)
+                counted = re.search(r"horote2: (\d+) text shapings before the first frame", out)
+                if clicks is None and counted:
+                    self.counts[("measured", entry)] = int(counted.group(1))
             self.counts[("startup", entry)], self.counts[("shapings", entry)] = totals[None]
             if 0 in totals:
                 self.counts[("click", entry)] = (totals[self.COUNTED_CLICKS][0] - totals[0][0]) / self.COUNTED_CLICKS
@@ -308,7 +318,7 @@ def main():
         os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, __file__, *sys.argv[1:]])
 
     # Paths given in the environment are taken from where the script was started.
-    for variable in ("HOROTE2", "HOROTE2_BASELINE"):
+    for variable in ("HOROTE2", "HOROTE2_BASELINE", "PROFILES"):
         if os.environ.get(variable):
             os.environ[variable] = os.path.realpath(os.environ[variable])
     os.chdir(pathlib.Path(__file__).resolve().parent.parent)

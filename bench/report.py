@@ -199,13 +199,16 @@ def write(bench, minutes, soak):
         add("`valgrind --tool=callgrind`, every thread of the program's own process: start-up from exec until")
         add("the window has been quiet for 5 s (the idle wait costs next to nothing); a")
         add(f"click as the difference between a run with {bench.COUNTED_CLICKS} clicks on the red slider's left arrow and one with")
-        add("none, divided by the clicks. Shapings are the calls of HarfBuzz's `hb_shape_plan_execute` at start-up.")
+        add("none, divided by the clicks. Shapings are the calls of HarfBuzz's `hb_shape_plan_execute` at start-up;")
+        add("*lines measured* is horote2's own count of the texts it measured before its first frame")
+        add("(`HOROTE2_COUNT_SHAPINGS=1`).")
         add("")
-        add("| program | start-up instructions | shapings at start-up | one click, instructions |")
-        add("| --- | --- | --- | --- |")
+        add("| program | start-up instructions | shapings at start-up | lines measured | one click, instructions |")
+        add("| --- | --- | --- | --- | --- |")
         for entry in [f"{name}@{bus}" for bus in bench.buses for name in bench.programs if name != "qt_min"]:
             click = bench.counts.get(("click", entry))
             add(f"| {program_label(entry)} | {bench.counts[('startup', entry)]:,} | {bench.counts[('shapings', entry)]:,} | "
+                f"{bench.counts.get(('measured', entry), '')} | "
                 + (f"{click:,.0f}" if click is not None else "") + " |")
         for reference in ("qt_minimal", "qtgui_minimal"):
             for name in bench.contenders:
