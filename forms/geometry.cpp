@@ -1,5 +1,6 @@
 #include "forms/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace forms {
@@ -26,6 +27,18 @@ PixelRect realisedGeometry(const Bounds& bounds, double twipsPerUnit)
     const auto edge = [twipsPerUnit](double twips) { return static_cast<int>(std::lround(twips / twipsPerUnit)); };
     return {edge(bounds.left), edge(bounds.top), edge(double{bounds.left} + bounds.width),
             edge(double{bounds.top} + bounds.height)};
+}
+
+ViewportFit fitToViewport(double width, double height, double viewportWidth, double viewportHeight,
+                          double devicePixelRatio)
+{
+    if (!(viewportWidth > 0 && viewportHeight > 0 && width > 0 && height > 0))
+        return {};
+    const double scale = std::min(viewportWidth / width, viewportHeight / height);
+    const auto centred = [&](double size, double viewport) {
+        return std::max(0.0, std::floor((viewport - size * scale) / 2 * devicePixelRatio) / devicePixelRatio);
+    };
+    return {scale, centred(width, viewportWidth), centred(height, viewportHeight)};
 }
 
 } // namespace forms

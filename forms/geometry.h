@@ -22,4 +22,16 @@ PixelRect pixelsOf(const Bounds& bounds, double twipsPerPixel);
 // each edge rounded to the nearest.
 PixelRect realisedGeometry(const Bounds& bounds, double twipsPerUnit);
 
+// A window shown whole in a viewport, as large as it fits there: scaled
+// uniformly and centred, its corner on a whole device pixel. The window and
+// the viewport are measured in one unit (CSS pixels, say), of which
+// devicePixelRatio device pixels make one. A viewport of no size (a page in
+// a hidden frame) leaves the window as it is, in its corner.
+struct ViewportFit {
+    double scale = 1; // the viewport's units in one of the window's
+    double left = 0, top = 0;
+};
+ViewportFit fitToViewport(double width, double height, double viewportWidth, double viewportHeight,
+                          double devicePixelRatio);
+
 } // namespace forms

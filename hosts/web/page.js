@@ -9,6 +9,7 @@ var horote2Page = (function () {
 
     var page = {}, root = null, canvas = null, report = null, endStatus = null;
     var controls = [], items = [], heldPointer = null; // heldPointer: the one whose press the core follows
+    var scale = 1; // the window's, in the viewport
 
     function element(tag, className, parent) {
         var node = document.createElement(tag);
@@ -34,7 +35,7 @@ var horote2Page = (function () {
     }
 
     // The window, hidden until shown; its canvas has a pixel per device pixel.
-    page.createWindow = function (locale, icon, iconSize, width, height, pixelWidth, pixelHeight, background) {
+    page.createWindow = function (locale, icon, iconSize, width, height, background) {
         document.getElementById('horote2-starting').remove();
         document.documentElement.lang = UTF8ToString(locale);
         var bytes = HEAPU8.subarray(icon, icon + iconSize);
@@ -48,7 +49,6 @@ var horote2Page = (function () {
         canvas.canvas.setAttribute('aria-hidden', 'true');
         // A click on the painted window does nothing, and leaves the focus.
         canvas.canvas.addEventListener('mousedown', function (event) { event.preventDefault(); });
-        page.resizeCanvas(pixelWidth, pixelHeight);
         // A menu takes the press; another screen's ratio paints anew.
         document.addEventListener('contextmenu', function () { _horote2_cancel_press(); });
         (function watchResolution() {
@@ -59,8 +59,20 @@ var horote2Page = (function () {
         })();
     };
 
-    page.resizeCanvas = function (pixelWidth, pixelHeight) {
-        Object.assign(canvas.canvas, {width: pixelWidth, height: pixelHeight});
+    // The viewport without scroll bars, as the window is fitted to it.
+    page.viewportWidth = function () { return document.documentElement.clientWidth; };
+    page.viewportHeight = function () { return document.documentElement.clientHeight; };
+
+    // The window and its controls keep their CSS pixels and are scaled as
+    // one; the canvas is as large as its pixels show one to a device pixel.
+    // A canvas given its size anew loses its pixels: only a new size is.
+    page.placeWindow = function (left, top, windowScale, pixelWidth, pixelHeight) {
+        scale = windowScale;
+        Object.assign(root.style, {left: left + 'px', top: top + 'px', transform: 'scale(' + scale + ')'});
+        var node = canvas.canvas, devicePixels = scale * devicePixelRatio;
+        if (node.width !== pixelWidth || node.height !== pixelHeight)
+            Object.assign(node, {width: pixelWidth, height: pixelHeight});
+        place(node, 0, 0, pixelWidth / devicePixels, pixelHeight / devicePixels);
     };
 
     page.putPixels = function (pixels, pixelWidth, pixelHeight, left, top, width, height) {
@@ -138,7 +150,7 @@ var horote2Page = (function () {
             function (name) { return element('div', 'horote2-' + name, node); });
         var pointer = function (event) {
             var box = root.getBoundingClientRect();
-            var x = Math.floor(event.clientX - box.left), y = Math.floor(event.clientY - box.top);
+            var x = Math.floor((event.clientX - box.left) / scale), y = Math.floor((event.clientY - box.top) / scale);
             if (event.type === 'pointerdown' && event.button === 0 && heldPointer === null) {
                 event.preventDefault();
                 node.setPointerCapture(heldPointer = event.pointerId);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "forms/form.h"
+#include "forms/geometry.h"
 #include "forms/platform.h"
 #include "forms/session.h"
 #include "forms/units.h"
@@ -33,8 +34,12 @@
 // (R, G, B, A), handed over whole with the area to take from them.
 extern "C" {
 void horote2_page_create_window(const char* locale, const unsigned char* icon, int iconSize, int width,
-                                int height, int pixelWidth, int pixelHeight, std::uint32_t background);
-void horote2_page_resize_canvas(int pixelWidth, int pixelHeight);
+                                int height, std::uint32_t background);
+// The window scaled by scale from its corner at (left, top) of the viewport,
+// its canvas of pixelWidth × pixelHeight device pixels.
+void horote2_page_place_window(double left, double top, double scale, int pixelWidth, int pixelHeight);
+double horote2_page_viewport_width();
+double horote2_page_viewport_height();
 void horote2_page_show_window();
 void horote2_page_put_pixels(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, int left, int top,
                              int width, int height);
@@ -115,8 +120,8 @@ public:
         emscripten_set_window_title(form.caption().c_str());
         horote2_page_create_window(locale_.c_str(), icon.data(), static_cast<int>(icon.size()),
                                    cssPixels(form.clientWidth()), cssPixels(form.clientHeight()),
-                                   pixels_.width(), pixels_.height(),
                                    pixelOf(resolve(form.backColour(), *this)));
+        placeWindow();
         listenToTheWindow();
     }
 
@@ -148,14 +153,23 @@ public:
         pending_.push_back(area);
     }
 
-    // The device pixel ratio changed (a zoom, another screen): the canvas
-    // gets pixels of the new size, which the Session has painted anew.
+    // The viewport or the device pixel ratio changed (a resize, full screen,
+    // a zoom, another screen): the window is placed anew and, at another
+    // scale, the canvas gets pixels of the new size, which the Session has
+    // painted anew.
     void rescale()
     {
-        if (session_->ended() || twipsPerPixel_ == twipsPerCssPixel / emscripten_get_device_pixel_ratio())
+        if (session_->ended())
             return;
+        const ViewportFit before = fit_;
+        const double twipsPerPixelBefore = twipsPerPixel_;
         sizePixels();
-        horote2_page_resize_canvas(pixels_.width(), pixels_.height());
+        if (fit_.scale == before.scale && fit_.left == before.left && fit_.top == before.top &&
+            twipsPerPixel_ == twipsPerPixelBefore)
+            return;
+        placeWindow();
+        if (twipsPerPixel_ == twipsPerPixelBefore)
+            return;
         pending_.clear();
         session_->densityChanged();
     }
@@ -361,7 +375,8 @@ private:
     // The window's own events: Tab and Shift+Tab move the focus (unless the
     // modal report, shown once the program has ended, takes them); the
     // window's blur and a hidden page take a press; a focus gives the focus
-    // back; a resize may come with another device pixel ratio.
+    // back; a resize, or full screen, gives another viewport and may come
+    // with another device pixel ratio.
     void listenToTheWindow()
     {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE,
@@ -392,6 +407,12 @@ private:
                                            static_cast<WebPlatform*>(platform)->resized();
                                            return EM_FALSE;
                                        });
+        emscripten_set_fullscreenchange_callback(
+            EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE,
+            [](int, const EmscriptenFullscreenChangeEvent*, void* platform) {
+                static_cast<WebPlatform*>(platform)->resized();
+                return EM_FALSE;
+            });
     }
 
     // Chromium may report a zoom's new viewport before its new ratio, and
@@ -423,14 +444,24 @@ private:
         return found->second;
     }
 
-    // The device pixels the window's box of whole CSS pixels covers, as the
-    // browser rounds its edges.
+    // The window as large as it fits the viewport (fitToViewport), and the
+    // device pixels its box of whole CSS pixels covers at that scale: the
+    // Session paints them as at a higher pixel density, crisp.
     void sizePixels()
     {
         const double ratio = emscripten_get_device_pixel_ratio();
-        twipsPerPixel_ = twipsPerCssPixel / ratio;
-        pixels_ = Bitmap(static_cast<int>(std::lround(cssPixels(form_->clientWidth()) * ratio)),
-                         static_cast<int>(std::lround(cssPixels(form_->clientHeight()) * ratio)), PixelOrder::Rgba);
+        const int width = cssPixels(form_->clientWidth()), height = cssPixels(form_->clientHeight());
+        fit_ = fitToViewport(width, height, horote2_page_viewport_width(), horote2_page_viewport_height(), ratio);
+        const double devicePixels = fit_.scale * ratio;
+        twipsPerPixel_ = twipsPerCssPixel / devicePixels;
+        const auto whole = [](double pixels) { return static_cast<int>(std::lround(pixels)); };
+        if (pixels_.width() != whole(width * devicePixels) || pixels_.height() != whole(height * devicePixels))
+            pixels_ = Bitmap(whole(width * devicePixels), whole(height * devicePixels), PixelOrder::Rgba);
+    }
+
+    void placeWindow()
+    {
+        horote2_page_place_window(fit_.left, fit_.top, fit_.scale, pixels_.width(), pixels_.height());
     }
 
     int addControl(WindowedControl& control)
@@ -550,6 +581,7 @@ private:
     const Form* form_ = nullptr;
     std::map<std::string, std::string> families_;
     double twipsPerPixel_ = twipsPerCssPixel;
+    ViewportFit fit_;
     Bitmap pixels_;
     int framesToWatch_ = 0; // after a resize, frames in which the ratio is looked at again
     std::vector<PixelRect> pending_;

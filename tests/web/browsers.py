@@ -74,6 +74,7 @@ class Chromium(Classic):
         self.driver = webdriver.Chrome(
             service=ChromiumService(shutil.which("chromedriver") or "/usr/bin/chromedriver"), options=options)
         self.driver.set_script_timeout(TIMEOUT)
+        self.ratio = scale
         if forced_colours:
             self.devtools("Emulation.setEmulatedMedia", {"features": [{"name": "forced-colors", "value": "active"}]})
         self.devtools("Emulation.setScriptExecutionDisabled", {"value": not javascript})
@@ -81,12 +82,19 @@ class Chromium(Classic):
     def devtools(self, method, parameters):
         return self.driver.execute_cdp_cmd(method, parameters)
 
-    def set_pixel_ratio(self, ratio):
-        # As a zoom does it: the same screen, fewer CSS pixels on it. Only a
-        # new viewport size makes the emulation tell the page.
+    def set_viewport(self, width, height):
+        self.viewport = width, height
         self.devtools("Emulation.setDeviceMetricsOverride",
-                      {"width": int(1200 / ratio), "height": int(1200 / ratio), "deviceScaleFactor": ratio,
-                       "mobile": False})
+                      {"width": width, "height": height, "deviceScaleFactor": self.ratio, "mobile": False})
+
+    def set_pixel_ratio(self, ratio):
+        # Another screen: the same CSS pixels, more or fewer device pixels.
+        # Only a new viewport size makes the emulation tell the page: it
+        # passes through one a pixel narrower.
+        self.ratio = ratio
+        width, height = self.viewport
+        self.set_viewport(width - 1, height)
+        self.set_viewport(width, height)
 
     def close(self):
         self.driver.quit()
@@ -122,6 +130,16 @@ class WebKit(Classic):
         except BaseException:
             self.service.stop()
             raise
+
+    def set_viewport(self, width, height):
+        """The window made as much larger as its frame and bars take."""
+        for _ in range(3):
+            inner = self.call("return [innerWidth, innerHeight]", ())
+            if inner == [width, height]:
+                return
+            rect = self.driver.get_window_rect()
+            self.driver.set_window_rect(0, 0, rect["width"] + width - inner[0], rect["height"] + height - inner[1])
+        raise AssertionError("the viewport stays %s, not %dx%d" % (inner, width, height))
 
     # WebKitWebDriver takes a wheel action's delta as where the wheel stands
     # since the page was loaded, and gives the page the difference from the
@@ -205,6 +223,9 @@ class Firefox:
     def navigate(self, url):
         self.command("browsingContext.navigate", context=self.context, url=url, wait="complete")
 
+    def set_viewport(self, width, height):
+        self.command("browsingContext.setViewport", context=self.context, viewport={"width": width, "height": height})
+
     def set_pixel_ratio(self, ratio):
         self.command("browsingContext.setViewport", context=self.context, devicePixelRatio=ratio)
 
@@ -279,10 +300,16 @@ def part(name, part_name):
 
 
 
+# The viewport of every engine, unless a test asks for another: the window,
+# fitted to it, is scaled by 700/545 and centred across.
+VIEWPORT = (700, 700)
+WIDTH, HEIGHT = 518, 545  # the window's, in CSS pixels as designed
+
+
 class Browser:
     """One browser of the engine named, with a fresh profile, at a device
     scale factor, on the page given; elements are named by CSS selectors,
-    points are in CSS pixels of the viewport."""
+    points are in CSS pixels of the viewport, points of the window in twips."""
 
     def __init__(self, scale=1, *, engine, page, forced_colours=False, javascript=True):
         self.scale = scale
@@ -293,6 +320,11 @@ class Browser:
             self.engine = ENGINES[engine](scale, self.profile, forced_colours, javascript)
         except BaseException:
             shutil.rmtree(self.profile, ignore_errors=True)
+            raise
+        try:
+            self.set_viewport(*VIEWPORT)
+        except BaseException:
+            self.close()
             raise
 
     def close(self):
@@ -312,6 +344,11 @@ class Browser:
         """Runs code as the body of a function of arguments; a promise it
         returns is awaited."""
         return self.engine.call(code, arguments)
+
+    def set_viewport(self, width, height):
+        """The browser's viewport made width × height CSS pixels, as another
+        window or screen gives."""
+        self.engine.set_viewport(width, height)
 
     def set_pixel_ratio(self, ratio):
         """Another device pixel ratio, as another screen gives."""
@@ -350,9 +387,19 @@ class Browser:
         left, top, width, height = (value * self.scale for value in self.box(".horote2-window"))
         return self.picture().crop((round(left), round(top), round(left + width), round(top + height)))
 
+    def window_scale(self):
+        """CSS pixels of the viewport in one of the window as designed."""
+        return self.box(".horote2-window")[2] / WIDTH
+
+    def at(self, twips):
+        """The point of the viewport, in CSS pixels, where the window shows a point in twips."""
+        left, top, width, _ = self.box(".horote2-window")
+        return left + twips[0] / 15 * width / WIDTH, top + twips[1] / 15 * width / WIDTH
+
     def colour_at(self, twips, picture=None):
         picture = picture or self.picture()
-        red, green, blue = picture.getpixel((int(twips[0] / 15 * self.scale), int(twips[1] / 15 * self.scale)))
+        x, y = self.at(twips)
+        red, green, blue = picture.getpixel((int(x * self.scale), int(y * self.scale)))
         return red << 16 | green << 8 | blue
 
     def attribute(self, selector, name):

@@ -6,6 +6,7 @@ usage: python3 web_test.py ENGINE HOROTE2_HTML FAULTS_HTML ICON_FILE [TEST...]
 """
 import base64
 import functools
+import math
 import http.server
 import pathlib
 import sys
@@ -92,6 +93,63 @@ class Session(unittest.TestCase):
         self.browser.open()
 
 
+def fitted_scale(viewport=browsers.VIEWPORT):
+    """The window's scale in a viewport: as large as the whole window fits."""
+    return min(viewport[0] / 518, viewport[1] / 545)
+
+
+def check_picture(test, browser, viewport=browsers.VIEWPORT):
+    """The window as large as it fits the viewport, centred, and crisp: its
+    picture that of the OR model at the device scale that gives."""
+    ratio, scale = browser.scale, fitted_scale(viewport)
+    test.assertEqual(browser.title(), "ホロテ２（加色混合）")
+    test.assertEqual(browser.script("return document.querySelector('link[rel=icon]').href"),
+                     "data:image/x-icon;base64," + base64.b64encode(ICON.read_bytes()).decode())
+    test.assertEqual(browser.script("return devicePixelRatio"), ratio)
+    left, top, width, height = browser.box(".horote2-window")
+    for got, expected in ((width, 518 * scale), (height, 545 * scale)):
+        test.assertAlmostEqual(got, expected, delta=0.01)
+    # Centred, the corner on a whole device pixel.
+    for got, room in ((left, viewport[0] - 518 * scale), (top, viewport[1] - 545 * scale)):
+        test.assertAlmostEqual(got, room / 2, delta=1 / ratio)
+        test.assertAlmostEqual(got * ratio, round(got * ratio), delta=0.01)
+    pixels = browser.script("const c = document.querySelector('canvas'); return [c.width, c.height]")
+    test.assertEqual(pixels, [whole(518 * scale * ratio), whole(545 * scale * ratio)])
+    # One of the canvas's pixels to a device pixel, as near as the engine lays boxes out.
+    for got, expected in zip(browser.box("canvas")[2:], pixels):
+        test.assertAlmostEqual(got * ratio, expected, delta=0.05)
+    test.assertEqual(browser.script("return getComputedStyle(document.body).backgroundColor"), "rgb(0, 0, 0)")
+
+    picture = browser.picture()
+    for twips, colour, where in START_PICTURE:
+        test.assertEqual("%06X" % browser.colour_at(twips, picture), "%06X" % colour, where)
+    # Crisp: across the red disc's left edge there are only black and red,
+    # no blend of the two.
+    (start, row), (end, _) = browser.at((700, 3000)), browser.at((1000, 3000))
+    edge = {picture.getpixel((x, int(row * ratio))) for x in range(int(start * ratio), int(end * ratio))}
+    test.assertEqual(edge, {(0, 0, 0), (255, 0, 0)})
+
+    # Each caption on one line inside its label: the label's outer columns
+    # hold nothing but its back colour (inside its box by two device pixels,
+    # for the edges of a box scaled to a fraction of one). Shrunk, the title
+    # reaches its label's edge.
+    labels = browser.script("return [...document.querySelectorAll('.horote2-item:not([role])')].map(e => e.id)")
+    for label in labels if scale >= 1 else ():
+        left, top, width, height = (value * ratio for value in browser.box("#" + label))
+        back = picture.getpixel((int(left + width / 2), int(top) + 2))
+        for x in (int(left) + 2, int(left + width) - 3):
+            column = {picture.getpixel((x, y)) for y in range(int(top) + 2, int(top + height) - 2)}
+            test.assertEqual(column, {back}, label)
+
+    for name in (RED, GREEN, BLUE):
+        for got, expected in zip(browser.box(slider(name))[2:], (169 * scale, 17 * scale)):
+            test.assertAlmostEqual(got, expected, delta=0.01)
+    test.assertEqual(browser.text("button"), "終 了")
+    test.assertEqual(browser.script("const s = getComputedStyle(document.querySelector('button'));"
+                                    "return [s.backgroundColor, s.fontSize]"),
+                     ["rgb(255, 128, 128)", "16px"])
+
+
 class StartPicture(unittest.TestCase):
     def test_at_each_device_pixel_ratio(self):
         for scale in (1, 1.5, 2):
@@ -99,7 +157,7 @@ class StartPicture(unittest.TestCase):
                 browser = Browser(scale)
                 try:
                     browser.open()
-                    self.check_picture(browser)
+                    check_picture(self, browser)
                 finally:
                     browser.close()
 
@@ -113,49 +171,11 @@ class StartPicture(unittest.TestCase):
                     browser.scale = ratio
                     # Frames go on, as on a screen.
                     browser.wait(lambda: browser.frame() or browser.script(
-                        "return document.querySelector('canvas').width") == whole(518 * ratio),
+                        "return document.querySelector('canvas').width") == whole(518 * fitted_scale() * ratio),
                                  "the canvas at %g" % ratio)
-                    self.check_picture(browser)
+                    check_picture(self, browser)
         finally:
             browser.close()
-
-    def check_picture(self, browser):
-        scale = browser.scale
-        self.assertEqual(browser.title(), "ホロテ２（加色混合）")
-        self.assertEqual(browser.script("return document.querySelector('link[rel=icon]').href"),
-                         "data:image/x-icon;base64," + base64.b64encode(ICON.read_bytes()).decode())
-        self.assertEqual(browser.script("return devicePixelRatio"), scale)
-        self.assertEqual(browser.box(".horote2-window")[2:], [518, 545])
-        self.assertEqual(browser.box("canvas")[2:], [518, 545])
-        self.assertEqual(browser.script("const c = document.querySelector('canvas'); return [c.width, c.height]"),
-                         [whole(518 * scale), whole(545 * scale)])
-        self.assertEqual(browser.script("return getComputedStyle(document.body).backgroundColor"), "rgb(0, 0, 0)")
-
-        picture = browser.picture()
-        for twips, colour, where in START_PICTURE:
-            self.assertEqual("%06X" % browser.colour_at(twips, picture), "%06X" % colour, where)
-        # Crisp: across the red disc's left edge there are only black and red,
-        # no blend of the two.
-        row = int(3000 / 15 * scale)
-        edge = {picture.getpixel((x, row)) for x in range(int(700 / 15 * scale), int(1000 / 15 * scale))}
-        self.assertEqual(edge, {(0, 0, 0), (255, 0, 0)})
-
-        # Each caption on one line inside its label: the label's outer columns
-        # hold nothing but its back colour.
-        labels = browser.script("return [...document.querySelectorAll('.horote2-item:not([role])')].map(e => e.id)")
-        for label in labels:
-            left, top, width, height = (value * scale for value in browser.box("#" + label))
-            back = picture.getpixel((int(left + width / 2), int(top) + 1))
-            for x in (int(left) + 1, int(left + width) - 2):
-                column = {picture.getpixel((x, y)) for y in range(int(top) + 1, int(top + height) - 1)}
-                self.assertEqual(column, {back}, label)
-
-        for name in (RED, GREEN, BLUE):
-            self.assertEqual(browser.box(slider(name))[2:], [169, 17])
-        self.assertEqual(browser.text("button"), "終 了")
-        self.assertEqual(browser.script("const s = getComputedStyle(document.querySelector('button'));"
-                                        "return [s.backgroundColor, s.fontSize]"),
-                         ["rgb(255, 128, 128)", "16px"])
 
     def test_a_contrast_theme_leaves_the_window_as_designed(self):
         """Forced colours: no stand-in text shows over the painted captions,
@@ -203,9 +223,12 @@ class Mouse(Session):
         # Only the changed disc and label were put again, not the window.
         puts = b.script("return puts")
         self.assertTrue(puts)
+        canvas_width, canvas_height = b.script("const c = document.querySelector('canvas'); return [c.width, c.height]")
         for left, top, width, height in puts:
-            self.assertLess(width * height, 518 * 545 / 2)
-        self.assertTrue(any(left <= 5800 / 15 < left + width and top <= 3000 / 15 < top + height
+            self.assertLess(width * height, canvas_width * canvas_height / 2)
+        # In the canvas's pixels, one to 15 / (window scale × ratio) twips.
+        green_alone = [twips / 15 * canvas_width / 518 for twips in GREEN_ALONE]
+        self.assertTrue(any(left <= green_alone[0] < left + width and top <= green_alone[1] < top + height
                             for left, top, width, height in puts))
         self.assertEqual(b.text(b.label_of(GREEN)), "緑(Green)= 245[F5]")
 
@@ -254,15 +277,19 @@ class Mouse(Session):
                  "new MutationObserver(() => captions.push(label.textContent))"
                  ".observe(label, {childList: true, characterData: true, subtree: true});", b.label_of(GREEN))
         x, y = b.centre(part(GREEN, "thumb"))
-        b.pointer_down(x, y, [(x - 12 * step, y + 30) for step in range(1, 6)])
+        scale, window_left = b.window_scale(), b.box(".horote2-window")[0]
+        moves = [(int(x - 12 * step * scale), int(y + 30 * scale)) for step in range(1, 6)]
+        b.pointer_down(x, y, moves)
         self.assertEqual(b.value(GREEN), 255)
         self.assertEqual("%06X" % b.colour_at(GREEN_ALONE), "00FF00")
-        self.assertLess(b.box(part(GREEN, "thumb"))[0], x - 50)
+        self.assertLess(b.box(part(GREEN, "thumb"))[0], x - 50 * scale)
         b.pointer_up()
         b.wait(lambda: b.value(GREEN) != 255)
-        # The thumb let go 60 of its 118 pixels of travel to the left.
+        # The thumb let go about 60 of its 118 pixels of travel to the left,
+        # in the window's pixels as the page hands them on.
+        travel = math.floor((int(x) - window_left) / scale) - math.floor((moves[-1][0] - window_left) / scale)
         value = b.value(GREEN)
-        self.assertEqual(value, round(58 * 255 / 118))
+        self.assertEqual(value, round((118 - travel) * 255 / 118))
         self.assertEqual("%06X" % b.colour_at(GREEN_ALONE), "00%02X00" % value)
         self.assertEqual(b.script("return captions"), ["緑(Green)= %d[%X]" % (value, value)])
 
@@ -325,7 +352,7 @@ class Mouse(Session):
     def test_clicks_on_labels_discs_and_background_do_nothing(self):
         b = self.browser
         for twips in ((3500, 400), (1000, 950), (3500, 3900), (7200, 7800)):
-            b.press(twips[0] / 15, twips[1] / 15)
+            b.press(*b.at(twips))
         b.frame()
         self.assertEqual([b.value(name) for name in (RED, GREEN, BLUE)], [255, 255, 255])
         self.assertIsNone(b.ended())
@@ -363,7 +390,7 @@ class Mouse(Session):
         b = self.browser
         # Over a disc a turn does nothing, though the red slider has the focus;
         # a key after it shows it was handled.
-        b.wheel_at(1500 / 15, 3300 / 15, -120)
+        b.wheel_at(*b.at((1500, 3300)), -120)
         b.keys(Keys.LEFT)
         b.wait(lambda: b.value(RED) == 254)
         self.assertEqual([b.value(name) for name in (RED, GREEN, BLUE)], [254, 255, 255])
@@ -418,6 +445,39 @@ class Keyboard(Session):
                 self.assertEqual(b.ended(), 0)
 
 
+class FitsTheViewport(unittest.TestCase):
+    """The page shows the whole window as large as it fits the browser's
+    viewport, again after each resize: a projector, where it fills the
+    height; a tablet, where a thumb and an arrow are a target of at least 24
+    CSS pixels; a phone held sideways, where it shrinks to fit."""
+
+    VIEWPORTS = [(1920, 1080), (768, 1024), (640, 360), browsers.VIEWPORT]
+
+    def test_each_viewport_after_a_resize(self):
+        browser = Browser()
+        try:
+            browser.open()
+            for viewport in self.VIEWPORTS:
+                with self.subTest(viewport=viewport):
+                    browser.set_viewport(*viewport)
+                    browser.wait(lambda: browser.frame() or
+                                 abs(browser.window_scale() - fitted_scale(viewport)) < 1e-3, "the window fitted")
+                    check_picture(self, browser, viewport)
+                    if viewport == (1920, 1080):
+                        self.assertGreaterEqual(browser.box(".horote2-window")[3], 0.9 * 1080)
+                    if viewport == (768, 1024):
+                        for name in (RED, GREEN, BLUE):
+                            for part_name in ("thumb", "arrow-up", "arrow-down"):
+                                width, height = browser.box(part(name, part_name))[2:]
+                                self.assertGreaterEqual(min(width, height), 24, (name, part_name))
+            # Still the program as a person uses it, at the last scale.
+            browser.click(part(GREEN, "arrow-up"))
+            browser.wait(lambda: browser.value(GREEN) == 254)
+            self.assertEqual("%06X" % browser.colour_at(GREEN_ALONE), "00FE00")
+        finally:
+            browser.close()
+
+
 class AlikeToChromium(unittest.TestCase):
     """The window as this engine shows it beside Chromium's. Each engine
     rasterises glyphs in its own way, so text is compared by its ink: bold
@@ -430,6 +490,9 @@ class AlikeToChromium(unittest.TestCase):
         for engine in (ENGINE, "chromium"):
             browser = Browser(engine=engine)
             try:
+                # At the window's own size, where every engine draws the
+                # controls' edges on whole pixels.
+                browser.set_viewport(518, 545)
                 browser.open()
                 # A state with a changed caption and the focus on a slider.
                 browser.keys(Keys.TAB, Keys.LEFT)
@@ -527,8 +590,8 @@ class ErrorReport(Session):
         # text (0, 192, 0) where it covers it into its own green.
         b = self.browser
         def text_pixels():
-            picture = b.window_picture()
-            return sum(picture.getpixel((x * b.scale, y * b.scale)) == (0, 192, 0)
+            picture, scale = b.window_picture(), b.scale * b.window_scale()
+            return sum(picture.getpixel((int(x * scale), int(y * scale))) == (0, 192, 0)
                        for x in range(290, 350) for y in range(52, 72))
         b.open(FAULTS)
         self.assertGreater(text_pixels(), 0)
