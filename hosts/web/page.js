@@ -22,8 +22,38 @@ var horote2Page = (function () {
         Object.assign(node.style, {left: left + 'px', top: top + 'px', width: width + 'px', height: height + 'px'});
     }
 
+    // Family lists come from a table the module keeps as long as the page
+    // lives: each is decoded once, by its address.
+    var familyLists = {};
     function font(families, pixelHeight, weight, italic) {
-        return (italic ? 'italic ' : '') + weight + ' ' + pixelHeight + 'px ' + UTF8ToString(families);
+        if (!(families in familyLists))
+            familyLists[families] = UTF8ToString(families);
+        return (italic ? 'italic ' : '') + weight + ' ' + pixelHeight + 'px ' + familyLists[families];
+    }
+
+    // The canvas's font, set only when it changes (each setting is parsed),
+    // and the ascent of each font measured once.
+    var canvasFont = null, ascents = {};
+    function useFont(name) {
+        if (name !== canvasFont)
+            canvas.font = canvasFont = name;
+        if (!(name in ascents))
+            ascents[name] = Math.round(canvas.measureText('').fontBoundingBoxAscent);
+        return ascents[name];
+    }
+
+    // A step changes few of an element's settings: only those are written.
+    // kept holds what was last written, by name.
+    function setAttribute(node, kept, name, value) {
+        if (kept[name] !== value)
+            node.setAttribute(name, kept[name] = value);
+    }
+    function placeOnce(node, kept, name, left, top, width, height) {
+        var box = left + ' ' + top + ' ' + width + ' ' + height;
+        if (kept[name] !== box) {
+            kept[name] = box;
+            place(node, left, top, width, height);
+        }
     }
 
     function colour(pixel) {
@@ -80,29 +110,32 @@ var horote2Page = (function () {
     };
 
     page.measureText = function (string, families, pixelHeight, weight, italic) {
-        canvas.font = font(families, pixelHeight, weight, italic);
+        useFont(font(families, pixelHeight, weight, italic));
         return Math.round(canvas.measureText(UTF8ToString(string)).width);
     };
 
     // Text within the area onto the canvas; where given, over the area's pixels put there and read back.
+    // A bold the face does not have is the line drawn again overstrike pixels to the right.
     page.drawText = function (pixels, left, top, width, height, x, y, string, families, pixelHeight, weight,
-                              italic, underline, strikeout, textColour) {
+                              italic, underline, strikeout, overstrike, textColour) {
         string = UTF8ToString(string);
         if (pixels)
             canvas.putImageData(image(pixels, width, height), left, top);
+        var ascent = useFont(font(families, pixelHeight, weight, italic));
         canvas.save();
         canvas.beginPath();
         canvas.rect(left, top, width, height);
         canvas.clip();
-        canvas.font = font(families, pixelHeight, weight, italic);
         canvas.fillStyle = colour(textColour);
-        var metrics = canvas.measureText(string), line = Math.max(1, Math.round(pixelHeight / 16));
-        var baseline = y + Math.round(metrics.fontBoundingBoxAscent);
-        canvas.fillText(string, x, baseline);
-        if (underline)
-            canvas.fillRect(x, baseline + line, metrics.width, line);
-        if (strikeout)
-            canvas.fillRect(x, baseline - Math.round(metrics.fontBoundingBoxAscent / 3), metrics.width, line);
+        var baseline = y + ascent, line = Math.max(1, Math.round(pixelHeight / 16));
+        var lineWidth = underline || strikeout ? canvas.measureText(string).width : 0;
+        for (var offset = 0; offset <= overstrike; ++offset) {
+            canvas.fillText(string, x + offset, baseline);
+            if (underline)
+                canvas.fillRect(x + offset, baseline + line, lineWidth, line);
+            if (strikeout)
+                canvas.fillRect(x + offset, baseline - Math.round(ascent / 3), lineWidth, line);
+        }
         canvas.restore();
         if (pixels)
             HEAPU8.set(canvas.getImageData(left, top, width, height).data, pixels);
@@ -120,21 +153,25 @@ var horote2Page = (function () {
         items[id] = {node: node, isLabel: isLabel};
     };
 
+    // name and description: null where they have not changed.
     page.updateItem = function (id, name, description) {
         var node = items[id].node;
-        if (!items[id].isLabel) {
-            node.setAttribute('aria-label', UTF8ToString(name));
-            node.setAttribute('aria-description', UTF8ToString(description));
-        } else {
-            node.textContent = UTF8ToString(name);
+        if (items[id].isLabel) {
+            if (name)
+                node.textContent = UTF8ToString(name);
+            return;
         }
+        if (name)
+            node.setAttribute('aria-label', UTF8ToString(name));
+        if (description)
+            node.setAttribute('aria-description', UTF8ToString(description));
     };
 
     // A control's element: the module hears its focus, keys and clicks itself.
     function createControl(id, tag, className) {
         var node = element(tag, className, root);
         node.id = 'horote2-control-' + id;
-        controls[id] = {node: node};
+        controls[id] = {node: node, kept: {}};
         return node;
     }
 
@@ -174,20 +211,23 @@ var horote2Page = (function () {
 
     // parts: the left, top, right and bottom of each part.
     // Its value text is its label's caption, which assistive technology reads
-    // at each change.
+    // at each change. name and valueText: null where they have not changed.
     page.syncScrollBar = function (id, left, top, width, height, min, max, value, tabIndex, name, valueText,
                                    parts) {
-        var node = controls[id].node;
-        place(node, left, top, width, height);
-        node.tabIndex = tabIndex;
-        var states = {'aria-label': UTF8ToString(name), 'aria-valuemin': min, 'aria-valuemax': max,
-                      'aria-valuenow': value, 'aria-valuetext': UTF8ToString(valueText)};
-        for (var state in states)
-            node.setAttribute(state, states[state]);
-        controls[id].parts.forEach(function (part, i) {
-            var edges = HEAP32.subarray((parts >> 2) + 4 * i, (parts >> 2) + 4 * i + 4);
-            place(part, edges[0], edges[1], edges[2] - edges[0], edges[3] - edges[1]);
-        });
+        var control = controls[id], node = control.node, kept = control.kept;
+        placeOnce(node, kept, 'box', left, top, width, height);
+        if (node.tabIndex !== tabIndex)
+            node.tabIndex = tabIndex;
+        if (name)
+            setAttribute(node, kept, 'aria-label', UTF8ToString(name));
+        setAttribute(node, kept, 'aria-valuemin', String(min));
+        setAttribute(node, kept, 'aria-valuemax', String(max));
+        setAttribute(node, kept, 'aria-valuenow', String(value));
+        if (valueText)
+            setAttribute(node, kept, 'aria-valuetext', UTF8ToString(valueText));
+        for (var i = 0, edge = parts >> 2; i < control.parts.length; ++i, edge += 4)
+            placeOnce(control.parts[i], kept, i, HEAP32[edge], HEAP32[edge + 1], HEAP32[edge + 2] - HEAP32[edge],
+                      HEAP32[edge + 3] - HEAP32[edge + 1]);
     };
 
     page.createButton = function (id) {

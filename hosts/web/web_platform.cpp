@@ -46,10 +46,12 @@ void horote2_page_put_pixels(const std::uint32_t* pixels, int pixelWidth, int pi
 int horote2_page_measure_text(const char* text, const char* families, int pixelHeight, int weight, int italic);
 // Over the area's pixels (a copy of them, row after row), or without them
 // straight onto the window's canvas.
+// A bold the face does not have is drawn again overstrike pixels to the right.
 void horote2_page_draw_text(std::uint32_t* pixels, int left, int top, int width, int height, int x, int y,
                             const char* text, const char* families, int pixelHeight, int weight, int italic,
-                            int underline, int strikeout, std::uint32_t colour);
+                            int underline, int strikeout, int overstrike, std::uint32_t colour);
 void horote2_page_add_item(int item, int isLabel, int left, int top, int width, int height);
+// A text the page already has is passed as null, here and to the scroll bar.
 void horote2_page_update_item(int item, const char* name, const char* description);
 // The control's element is #horote2-control-<control>.
 void horote2_page_create_scroll_bar(int control);
@@ -88,6 +90,15 @@ std::string cssFamilies(const std::string& face)
     for (const char* substitute : substituteFaces())
         families += std::string(", \"") + substitute + '"';
     return families + ", sans-serif";
+}
+
+// A text for the page when it differs from the one it has, kept: else null.
+const char* changedText(std::string& kept, std::string text)
+{
+    if (text == kept)
+        return nullptr;
+    kept = std::move(text);
+    return kept.c_str();
 }
 
 // The key, by the name the browser gives it; the keypad's Enter is told by
@@ -335,15 +346,16 @@ private:
                 for (const int value : {part.left, part.top, part.right, part.bottom})
                     *edge++ = value;
             const Label* label = scrollBar_.label();
-            const std::string valueText = label ? label->spokenName() : std::to_string(scrollBar_.value());
-            horote2_page_sync_scroll_bar(id_, box.left, box.top, box.width(), box.height(), scrollBar_.min(),
-                                         scrollBar_.max(), scrollBar_.value(),
-                                         platform_.tabPosition(scrollBar_),
-                                         scrollBar_.accessibleName().c_str(), valueText.c_str(), edges);
+            horote2_page_sync_scroll_bar(
+                id_, box.left, box.top, box.width(), box.height(), scrollBar_.min(), scrollBar_.max(),
+                scrollBar_.value(), platform_.tabPosition(scrollBar_),
+                changedText(name_, scrollBar_.accessibleName()),
+                changedText(valueText_, label ? label->spokenName() : std::to_string(scrollBar_.value())), edges);
         }
 
     private:
         ScrollBar& scrollBar_;
+        std::string name_, valueText_; // as the page has them
     };
 
     class ButtonElement : public Element {
@@ -512,11 +524,10 @@ private:
     // face does not have overstruck.
     void drawLine(std::uint32_t* pixels, const Text& line)
     {
-        for (int offset = 0; offset <= overstrikeOf(line.style); ++offset)
-            horote2_page_draw_text(pixels, line.area.left, line.area.top, line.area.width(), line.area.height(),
-                                   line.x + offset, line.y, line.text.c_str(), families(line.style.face).c_str(),
-                                   line.style.pixelHeight, regularWeight, line.style.italic, line.style.underline,
-                                   line.style.strikeout, pixelOf(line.colour));
+        horote2_page_draw_text(pixels, line.area.left, line.area.top, line.area.width(), line.area.height(), line.x,
+                               line.y, line.text.c_str(), families(line.style.face).c_str(), line.style.pixelHeight,
+                               regularWeight, line.style.italic, line.style.underline, line.style.strikeout,
+                               overstrikeOf(line.style), pixelOf(line.colour));
     }
 
     // The text drawn over a copy of its area's pixels put on the canvas, and
@@ -550,7 +561,7 @@ private:
                 continue;
             }
             const PixelRect box = realisedGeometry(control->bounds(), twipsPerCssPixel);
-            items_.push_back(control);
+            items_.push_back({control, {}, {}});
             const int item = static_cast<int>(items_.size() - 1);
             horote2_page_add_item(item, dynamic_cast<const Label*>(control) != nullptr, box.left, box.top,
                                   box.width(), box.height());
@@ -566,14 +577,18 @@ private:
     // The item standing for a painted control, or -1.
     int itemId(const Control* control) const
     {
-        const auto found = std::find(items_.begin(), items_.end(), control);
+        const auto found =
+            std::find_if(items_.begin(), items_.end(), [&](const Item& item) { return item.control == control; });
         return found == items_.end() ? -1 : static_cast<int>(found - items_.begin());
     }
 
-    void updateItem(int item)
+    void updateItem(int id)
     {
-        const Control& control = *items_[static_cast<std::size_t>(item)];
-        horote2_page_update_item(item, control.spokenName().c_str(), control.spokenDescription().c_str());
+        Item& item = items_[static_cast<std::size_t>(id)];
+        const char* name = changedText(item.name, item.control->spokenName());
+        const char* description = changedText(item.description, item.control->spokenDescription());
+        if (name || description)
+            horote2_page_update_item(id, name, description);
     }
 
     std::string locale_;
@@ -588,7 +603,13 @@ private:
     std::vector<Text> texts_; // for the canvas, once the pixels are put
     long timer_ = 0;
     std::vector<WindowedControl*> controls_;
-    std::vector<const Control*> items_;
+    // The painted controls that stand in the page, with their texts as the
+    // page has them.
+    struct Item {
+        const Control* control;
+        std::string name, description;
+    };
+    std::vector<Item> items_;
 };
 
 // The one page's platform, for the functions the page calls.
