@@ -70,9 +70,16 @@ pixel_is() {
     [[ $seen == "$3" ]] || { mismatch="pixel $1,$2 is $seen, not $3"; return 1; }
 }
 
-# One point inside each region of the picture (twips / 15) with the channels
-# mixed there: each disc alone, the overlaps of two, all three, the background.
-picture_samples=("80 200 R" "386 200 G" "233 426 B" "233 133 RG" "313 313 GB" "153 313 RB" "233 260 RGB" "20 530 -")
+# The regions of the picture (fixtures/regions.txt): each disc alone, the
+# overlaps of two, all three, the background, as "x y channels" at 96 dpi.
+picture_samples=()
+read_picture_samples() {
+    local x y channels
+    while read -r x y channels _; do
+        [[ $x == \#* ]] || picture_samples+=("$((x / 15)) $((y / 15)) $channels")
+    done <"${BASH_SOURCE[0]%/*}/fixtures/regions.txt"
+}
+read_picture_samples
 
 # Checks every region for the channel values RED GREEN BLUE (two hex digits each).
 picture_is() {

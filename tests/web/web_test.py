@@ -26,18 +26,29 @@ PAGE, FAULTS, ICON = (pathlib.Path(argument).resolve() for argument in sys.argv[
 Browser = functools.partial(browsers.Browser, engine=ENGINE, page=PAGE)
 
 RED, GREEN, BLUE = "赤(Red)", "緑(Green)", "青(Blue)"
-# Points in twips and the colour the start picture has there.
-START_PICTURE = [
-    ((1200, 3000), 0xFF0000, "red alone"),
-    ((5800, 3000), 0x00FF00, "green alone"),
-    ((3500, 6400), 0x0000FF, "blue alone"),
-    ((3500, 2000), 0xFFFF00, "red and green"),
-    ((4700, 4700), 0x00FFFF, "green and blue"),
-    ((2300, 4700), 0xFF00FF, "red and blue"),
-    ((3500, 3900), 0xFFFFFF, "all three"),
-    ((300, 7500), 0x000000, "outside"),
-]
-GREEN_ALONE = (5800, 3000)
+
+
+def read_regions():
+    """The regions of the picture (fixtures/regions.txt): a point of each in
+    twips, by name, and the channels that cover it."""
+    regions = {}
+    for line in pathlib.Path(__file__).parent.parent.joinpath("fixtures", "regions.txt").read_text().splitlines():
+        if line and not line.startswith("#"):
+            x, y, channels, name = line.split(None, 3)
+            regions[name] = ((int(x), int(y)), channels)
+    return regions
+
+
+def start_colour(channels):
+    """The colour of the start picture where those channels cover it."""
+    return (0xFF0000 if "R" in channels else 0) | (0xFF00 if "G" in channels else 0) | (0xFF if "B" in channels else 0)
+
+
+REGIONS = read_regions()
+POINT = {name: point for name, (point, _) in REGIONS.items()}
+# Each point, the colour the start picture has there, and its name.
+START_PICTURE = [(point, start_colour(channels), name) for name, (point, channels) in REGIONS.items()]
+GREEN_ALONE = POINT["green alone"]
 STARTING_NOTICE = ("起動しています。このままの場合は、ブラウザーで JavaScript と WebAssembly を有効にしてください "
                    "(Starting. If this stays, turn on JavaScript and WebAssembly in the browser.)")
 
@@ -197,7 +208,7 @@ class StartPicture(unittest.TestCase):
         try:
             with PageServer() as server:
                 browser.open(url=server.url())
-                self.assertEqual("%06X" % browser.colour_at((3500, 3900)), "FFFFFF")
+                self.assertEqual("%06X" % browser.colour_at(POINT["all three"]), "FFFFFF")
                 # Nothing fetched beyond the page itself.
                 self.assertEqual(browser.script("return performance.getEntriesByType('resource').map(e => e.name)"),
                                  [])
@@ -240,7 +251,7 @@ class Mouse(Session):
         b.press(*b.centre(part(RED, "arrow-down")))
         b.frame()
         self.assertEqual(b.value(RED), 255)
-        self.assertEqual("%06X" % b.colour_at((1200, 3000)), "FF0000")
+        self.assertEqual("%06X" % b.colour_at(POINT["red alone"]), "FF0000")
 
     def test_held_arrow_repeats_until_released(self):
         b = self.browser
@@ -251,7 +262,7 @@ class Mouse(Session):
         released = b.value(BLUE)
         time.sleep(0.3)  # time for repeats that should not come
         self.assertEqual(b.value(BLUE), released)
-        self.assertEqual("%06X" % b.colour_at((3500, 6400)), "0000%02X" % released)
+        self.assertEqual("%06X" % b.colour_at(POINT["blue alone"]), "0000%02X" % released)
 
     def test_held_trough_stops_under_the_pointer(self):
         b = self.browser
@@ -328,7 +339,7 @@ class Mouse(Session):
                 b.frame()
                 self.assertEqual(b.value(RED), 255)
                 self.assertAlmostEqual(b.centre(part(RED, "thumb"))[0], x, delta=1)
-                self.assertEqual("%06X" % b.colour_at((1200, 3000)), "FF0000")
+                self.assertEqual("%06X" % b.colour_at(POINT["red alone"]), "FF0000")
 
     def test_a_held_arrow_the_page_loses_stops(self):
         b = self.browser
@@ -347,7 +358,7 @@ class Mouse(Session):
                 b.pointer_up()
                 b.frame()
                 self.assertEqual(b.value(RED), lost)
-                self.assertEqual("%06X" % b.colour_at((1200, 3000)), "%02X0000" % lost)
+                self.assertEqual("%06X" % b.colour_at(POINT["red alone"]), "%02X0000" % lost)
 
     def test_clicks_on_labels_discs_and_background_do_nothing(self):
         b = self.browser
@@ -411,8 +422,8 @@ class Keyboard(Session):
         for key, value in steps:
             b.keys(key)
             b.wait(lambda: b.value(RED) == value, "value %d" % value)
-        self.assertEqual("%06X" % b.colour_at((1200, 3000)), "000000")
-        self.assertEqual("%06X" % b.colour_at((3500, 2000)), "00FF00")
+        self.assertEqual("%06X" % b.colour_at(POINT["red alone"]), "000000")
+        self.assertEqual("%06X" % b.colour_at(POINT["red and green"]), "00FF00")
 
     def test_tab_order_and_visible_focus(self):
         b = self.browser
@@ -583,7 +594,7 @@ class ErrorReport(Session):
     def test_the_fault_page_without_a_fault_is_the_program(self):
         b = self.browser
         b.open(FAULTS)
-        self.assertEqual("%06X" % b.colour_at((3500, 3900)), "FFFFFF")
+        self.assertEqual("%06X" % b.colour_at(POINT["all three"]), "FFFFFF")
 
     def test_a_disc_raised_over_a_label_covers_its_text(self):
         # The green disc, OR-ed over the green label, turns the label's green
