@@ -151,9 +151,21 @@ class Bench:
         prefix = ["env", "-u", "DBUS_SESSION_BUS_ADDRESS"] if bus == "none" else []
         return prefix + list(wrapper) + self.command[name]
 
-    def probe(self, *arguments, entry=None, environment=None, limit=120):
-        command = [str(BUILD / "bench/xprobe"), *arguments, "--"] + (self.launch(entry) if entry else [])
-        return self.runner.run(command, limit=limit, env=dict(os.environ, **(environment or {})))
+    PROBE_LINES = {"start": "RESULT", "step": "STEP", "expose": "EXPOSE", "resize": "RESIZE", "hold": "HOLD",
+                   "huge": "HUGE"}
+
+    def probe(self, mode, *arguments, entry=None, program=None, environment=None):
+        """xprobe's result lines. A run that gives none (its program's window
+        not up within 20 s on a busy machine) is run again, twice at most."""
+        command = [str(BUILD / "bench/xprobe"), mode, "-t", "20000", *arguments, "--",
+                   *(program or self.launch(entry))]
+        for _ in range(3):
+            out = self.runner.run(command, env=dict(os.environ, **(environment or {})))
+            results = lines_of(out, self.PROBE_LINES[mode])
+            if results:
+                return results
+            print(f"no result from {' '.join(command)}; once more", file=sys.stderr)
+        raise RuntimeError(f"no result from {' '.join(command)}")
 
     def record(self, metric, entry, value):
         self.records[metric][entry].append(value)
@@ -164,10 +176,9 @@ class Bench:
         for scale in (1, 2):
             entries = order + (["floor"] if scale == 1 else [])
             for entry in entries:
-                command = [str(BUILD / "bench/bare_window")] if entry == "floor" else self.launch(entry)
-                out = self.runner.run([str(BUILD / "bench/xprobe"), "start", "-q", "300", "-X", str(self.xvfb), "--",
-                                       *command], env=dict(os.environ, QT_SCALE_FACTOR=str(scale)))
-                result = lines_of(out, "RESULT")[0]
+                program = [str(BUILD / "bench/bare_window")] if entry == "floor" else self.launch(entry)
+                result, = self.probe("start", "-q", "300", "-X", str(self.xvfb), program=program,
+                                     environment={"QT_SCALE_FACTOR": str(scale)})
                 for metric, key in (("painted", "painted_ms"), ("rss", "hwm_kb"), ("cpu", "child_cpu_ms"),
                                     ("xcpu", "x_cpu_ms")):
                     self.record(f"{metric}{scale}", entry, result[key])
@@ -177,18 +188,16 @@ class Bench:
     def change_round(self, order):
         for kind in ("step", "expose", "resize"):
             for entry in order:
-                out = self.probe(kind, "-X", str(self.xvfb), "-n", str(self.CLICKS), "-g", "100", "-q", "80", "-c",
-                                 self.arrow[entry.split("@")[0]], entry=entry)
-                steps = lines_of(out, kind.upper())
+                steps = self.probe(kind, "-X", str(self.xvfb), "-n", str(self.CLICKS), "-g", "100", "-q", "80", "-c",
+                                   self.arrow[entry.split("@")[0]], entry=entry)
                 for key in ("both_us", "client_us", "x_us", "lat_us", "area_px"):
                     self.record(f"{kind}.{key}", entry, stats.median([step[key] for step in steps]))
 
     # The red slider's left arrow held (from 255 the repeat stays in range).
     def held_round(self, order):
         for entry in order:
-            out = self.probe("hold", "-X", str(self.xvfb), "-H", str(self.HOLD_SECONDS), "-c",
-                             self.arrow[entry.split("@")[0]], entry=entry)
-            held = lines_of(out, "HOLD")[0]
+            held, = self.probe("hold", "-X", str(self.xvfb), "-H", str(self.HOLD_SECONDS), "-c",
+                               self.arrow[entry.split("@")[0]], entry=entry)
             for key in ("both_pct", "client_cpu_pct", "x_cpu_pct", "bursts"):
                 self.record(f"held.{key}", entry, held[key])
             per_change = held["both_pct"] / 100 * held["secs"] / held["bursts"] * 1e6 if held["bursts"] else -1
@@ -213,7 +222,7 @@ class Bench:
         for entry in order:
             if entry.split("@")[1] != self.headline:
                 continue
-            huge = lines_of(self.probe("huge", entry=entry), "HUGE")[0]
+            huge, = self.probe("huge", entry=entry)
             for key in ("before_kb", "after_kb", "running"):
                 self.record(f"huge.{key}", entry, huge[key])
 
