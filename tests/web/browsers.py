@@ -26,6 +26,8 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.remote.command import Command
 from selenium.webdriver.webkitgtk.service import Service as WebKitService
 
+from browser_processes import end_browser
+
 TIMEOUT = 15
 
 
@@ -71,8 +73,13 @@ class Chromium(Classic):
             arguments.append("--no-sandbox")
         for argument in arguments:
             options.add_argument(argument)
-        self.driver = webdriver.Chrome(
-            service=ChromiumService(shutil.which("chromedriver") or "/usr/bin/chromedriver"), options=options)
+        # chromedriver and the browser it starts are a process group of their
+        # own, and marked as this browser's.
+        self.mark = "HOROTE2_BROWSER=" + profile
+        self.service = ChromiumService(shutil.which("chromedriver") or "/usr/bin/chromedriver",
+                                       env=dict(os.environ, HOROTE2_BROWSER=profile),
+                                       popen_kw={"start_new_session": True})
+        self.driver = webdriver.Chrome(service=self.service, options=options)
         self.driver.set_script_timeout(TIMEOUT)
         self.ratio = scale
         if forced_colours:
@@ -97,7 +104,11 @@ class Chromium(Classic):
         self.set_viewport(width, height)
 
     def close(self):
-        self.driver.quit()
+        # The driver's quit returns while the browser's processes may still run.
+        try:
+            self.driver.quit()
+        finally:
+            end_browser(self.service.process.pid, self.mark)
 
 
 class WebKit(Classic):

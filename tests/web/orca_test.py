@@ -17,14 +17,19 @@ import subprocess
 import sys
 import time
 
+import pyatspi
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "qt"))
 from orca_session import own_home, start_orca, wait_for  # noqa: E402
 import orca_session  # noqa: E402
+from browser_processes import end_browser  # noqa: E402
 
 engine, page = sys.argv[1], os.path.abspath(sys.argv[2])
 home = own_home(__file__, [engine, page], only_accessibility_bus=True)
 log = os.path.join(home, "orca.log")
 failures = []
+# What Orca says of the page, in whichever words it reads it: its title or a control.
+PAGE_WORDS = ["ホロテ", "赤(Red)=", "緑(Green)=", "青(Blue)="]
 
 
 def check(condition, what):
@@ -40,6 +45,14 @@ def utterances():
 
 def xdotool(*arguments):
     return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True, timeout=60).stdout
+
+
+def page_accessible():
+    for application in pyatspi.Registry.getDesktop(0):
+        if application and pyatspi.findDescendant(
+                application, lambda node: node and node.getRole() == pyatspi.ROLE_SLIDER):
+            return True
+    return False
 
 
 def step(what, key, expected, times=None):
@@ -79,21 +92,22 @@ try:
     # Its temporary files (Chromium leaves some) go with the home.
     temporary = os.path.join(home, "tmp")
     os.mkdir(temporary)
+    # The browser and whatever it starts are a process group of their own,
+    # marked as the browser's, and ended whole.
     browser = subprocess.Popen(browsers[engine] + ["file://" + page], stdout=subprocess.DEVNULL,
                                stderr=open(os.path.join(home, "browser.err"), "w"),
-                               env=dict(os.environ, TMPDIR=temporary))
+                               env=dict(os.environ, TMPDIR=temporary, HOROTE2_BROWSER=profile),
+                               start_new_session=True)
     window = xdotool("search", "--sync", "--onlyvisible", "--name", "ホロテ").split()[0]
-    root = subprocess.run(["xwininfo", "-root", "-int"], check=True, capture_output=True, text=True,
-                          timeout=60).stdout.split("Window id: ")[1].split()[0]
     # A window given the focus before the browser's accessibility is up is
-    # activated unheard: the focus goes away and back until Orca hears it.
-    page_read = lambda: any("ホロテ" in text for text in utterances()[started:])
-    for _ in range(4):
-        xdotool("windowfocus", "--sync", window)
-        if wait_for(page_read, 15):
-            break
-        xdotool("windowfocus", "--sync", root)
-    check(page_read(), "Orca reads the page")
+    # activated unheard, and with no window manager nothing activates it
+    # again: the focus goes to the browser once the page's sliders are there.
+    check(wait_for(page_accessible, 60), "the browser shows the page's sliders to assistive technology")
+    xdotool("windowfocus", "--sync", window)
+    # Orca reads the window and the page in words of its own, not always with
+    # the page's title; the focused slider, or the title, tells it follows.
+    check(wait_for(lambda: any(word in text for text in utterances()[started:] for word in PAGE_WORDS), 60),
+          "Orca reads the page")
     time.sleep(1)
 
     step("Tab", "Tab", "青(Blue)= 255[FF] horizontal slider")
@@ -105,13 +119,13 @@ try:
     with open(log, encoding="utf-8", errors="replace") as lines:
         errors = [line for line in lines if "Traceback" in line]
     check(not errors, "Orca logs no traceback")
-except subprocess.CalledProcessError:
+except (subprocess.CalledProcessError, subprocess.TimeoutExpired):
     print(open(os.path.join(home, "browser.err")).read()[-3000:])
     raise
 finally:
     if browser:
-        browser.terminate()
-        browser.wait(30)
+        end_browser(browser.pid, "HOROTE2_BROWSER=" + profile)
+        browser.wait()
     orca.terminate()
     try:
         orca.wait(timeout=20)
