@@ -18,7 +18,12 @@ echo "ok: $command prints where the page is"
 
 mkdir "$work/stick"
 cp "$page" "$work/stick/"
-chromium --headless --no-sandbox --disable-gpu --user-data-dir="$work/profile" --window-size=800,700 \
+# Chromium starts as root only without its sandbox.
+sandbox=()
+[[ $(id -u) != 0 ]] || sandbox=(--no-sandbox)
+# At the window's own size the page fits it to the viewport at scale 1, so the
+# samples stand where the window's own pixels are.
+chromium --headless "${sandbox[@]}" --disable-gpu --user-data-dir="$work/profile" --window-size=518,545 \
     --virtual-time-budget=5000 --screenshot="$work/shot.png" "file://$work/stick/${page##*/}" >/dev/null 2>&1 ||
     fail "chromium could not open the copied page"
 picture_is FF FF FF || fail "the copied page: $mismatch"
