@@ -29,6 +29,21 @@ PixelRect realisedGeometry(const Bounds& bounds, double twipsPerUnit)
             edge(double{bounds.top} + bounds.height)};
 }
 
+PixelSize clientUnits(float width, float height, double twipsPerUnit)
+{
+    const PixelRect units = realisedGeometry({0, 0, width, height}, twipsPerUnit);
+    return {units.width(), units.height()};
+}
+
+PixelSize clientPixels(float width, float height, double twipsPerUnit, double devicePixelsPerUnit)
+{
+    const PixelSize units = clientUnits(width, height, twipsPerUnit);
+    const auto pixels = [devicePixelsPerUnit](int side) {
+        return static_cast<int>(std::lround(side * devicePixelsPerUnit));
+    };
+    return {pixels(units.width), pixels(units.height)};
+}
+
 ViewportFit fitToViewport(double width, double height, double viewportWidth, double viewportHeight,
                           double devicePixelRatio)
 {

@@ -22,6 +22,18 @@ PixelRect pixelsOf(const Bounds& bounds, double twipsPerPixel);
 // each edge rounded to the nearest.
 PixelRect realisedGeometry(const Bounds& bounds, double twipsPerUnit);
 
+// A window's client area of width × height twips as the window system
+// realises it: a whole number of its units (twipsPerUnit), each side rounded
+// to the nearest as a native control's edges are (realisedGeometry); and the
+// device pixels of that box at devicePixelsPerUnit, each side rounded to the
+// nearest, as a box whose corner lies on a device pixel gets them.
+struct PixelSize {
+    int width = 0, height = 0;
+    bool operator==(const PixelSize&) const = default;
+};
+PixelSize clientUnits(float width, float height, double twipsPerUnit);
+PixelSize clientPixels(float width, float height, double twipsPerUnit, double devicePixelsPerUnit = 1);
+
 // A window shown whole in a viewport, as large as it fits there: scaled
 // uniformly and centred, its corner on a whole device pixel. The window and
 // the viewport are measured in one unit (CSS pixels, say), of which

@@ -15,6 +15,7 @@
 #include "hosts/qt/accessibility.h"
 #include "hosts/qt/frame_extents.h"
 #include "hosts/qt/peers.h"
+#include "forms/geometry.h"
 #include "forms/units.h"
 
 namespace forms::qt {
@@ -50,8 +51,8 @@ FormWindow::FormWindow(const Form& form, Session& session) : form_(form), sessio
     setWindowIcon(iconOf(form));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    resize(static_cast<int>(std::lround(form.clientWidth() / units::twipsPerDesignedPixel)),
-           static_cast<int>(std::lround(form.clientHeight() / units::twipsPerDesignedPixel)));
+    const PixelSize client = clientUnits(form.clientWidth(), form.clientHeight(), units::twipsPerDesignedPixel);
+    resize(client.width, client.height);
 }
 
 FormWindow::~FormWindow()

@@ -13,7 +13,6 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -130,7 +129,7 @@ public:
         const auto icon = form.icon();
         emscripten_set_window_title(form.caption().c_str());
         horote2_page_create_window(locale_.c_str(), icon.data(), static_cast<int>(icon.size()),
-                                   cssPixels(form.clientWidth()), cssPixels(form.clientHeight()),
+                                   cssSize().width, cssSize().height,
                                    pixelOf(resolve(form.backColour(), *this)));
         placeWindow();
         listenToTheWindow();
@@ -445,7 +444,7 @@ private:
                 this);
     }
 
-    static int cssPixels(double twips) { return static_cast<int>(std::lround(twips / twipsPerCssPixel)); }
+    PixelSize cssSize() const { return clientUnits(form_->clientWidth(), form_->clientHeight(), twipsPerCssPixel); }
 
     // The family list of a face, made once: text is measured and drawn often.
     const std::string& families(const std::string& face)
@@ -462,13 +461,15 @@ private:
     void sizePixels()
     {
         const double ratio = emscripten_get_device_pixel_ratio();
-        const int width = cssPixels(form_->clientWidth()), height = cssPixels(form_->clientHeight());
-        fit_ = fitToViewport(width, height, horote2_page_viewport_width(), horote2_page_viewport_height(), ratio);
+        const PixelSize css = cssSize();
+        fit_ = fitToViewport(css.width, css.height, horote2_page_viewport_width(), horote2_page_viewport_height(),
+                             ratio);
         const double devicePixels = fit_.scale * ratio;
         twipsPerPixel_ = twipsPerCssPixel / devicePixels;
-        const auto whole = [](double pixels) { return static_cast<int>(std::lround(pixels)); };
-        if (pixels_.width() != whole(width * devicePixels) || pixels_.height() != whole(height * devicePixels))
-            pixels_ = Bitmap(whole(width * devicePixels), whole(height * devicePixels), PixelOrder::Rgba);
+        const PixelSize pixels =
+            clientPixels(form_->clientWidth(), form_->clientHeight(), twipsPerCssPixel, devicePixels);
+        if (pixels_.width() != pixels.width || pixels_.height() != pixels.height)
+            pixels_ = Bitmap(pixels.width, pixels.height, PixelOrder::Rgba);
     }
 
     void placeWindow()

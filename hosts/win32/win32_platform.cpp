@@ -73,8 +73,8 @@ void Win32Platform::createWindow(const Form& form, Session& session)
 // may grow larger; what lies beyond is the form's back colour.
 void Win32Platform::createPixels()
 {
-    const PixelRect area =
-        coveringPixels({0, 0, form_->clientWidth(), form_->clientHeight()}, twipsPerPixel());
+    const PixelSize client = clientPixels(form_->clientWidth(), form_->clientHeight(), twipsPerPixel());
+    const PixelRect area{0, 0, client.width, client.height};
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), area.width(), -area.height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;

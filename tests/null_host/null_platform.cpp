@@ -1,6 +1,6 @@
 #include "tests/null_host/null_platform.h"
 
-#include <cmath>
+#include "forms/geometry.h"
 
 namespace forms {
 
@@ -18,8 +18,8 @@ void NullPlatform::createWindow(const Form& form, Session& session)
 
 void NullPlatform::createBitmap()
 {
-    bitmap_ = Bitmap(static_cast<int>(std::ceil(form_->clientWidth() / twipsPerPixel_)),
-                     static_cast<int>(std::ceil(form_->clientHeight() / twipsPerPixel_)));
+    const PixelSize client = clientPixels(form_->clientWidth(), form_->clientHeight(), twipsPerPixel_);
+    bitmap_ = Bitmap(client.width, client.height);
 }
 
 void NullPlatform::changeDensity(double twipsPerPixel)
