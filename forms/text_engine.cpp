@@ -26,7 +26,7 @@ std::optional<std::string> resolveFace(const std::string& face,
 
 int overstrikeOf(const TextStyle& style)
 {
-    return style.weight >= 600 ? std::max(1, static_cast<int>(std::lround(style.pixelHeight / 16.0))) : 0;
+    return style.weight >= 600 ? std::max(1, static_cast<int>(std::lround(style.pixelHeight / 11.0))) : 0;
 }
 
 } // namespace forms

@@ -37,8 +37,9 @@ std::optional<std::string> resolveFace(const std::string& face,
                                        const std::function<bool(const std::string&)>& installed);
 
 // Bold for a face that has no bold of its own, made alike on every platform:
-// the regular face drawn again this many pixels to the right, about a
-// sixteenth of its height. 0 for text that is not bold.
+// the regular face drawn again this many pixels to the right, about an
+// eleventh of its height, which puts as much ink on the page as the bold
+// FreeType makes up for Qt. 0 for text that is not bold.
 int overstrikeOf(const TextStyle& style);
 
 class TextEngine {
