@@ -1,5 +1,5 @@
 // The page side of the browser platform (web_platform.cpp, through
-// library.js): the window as a <div> with the canvas the core paints, text
+// page.h): the window as a <div> with the canvas the core paints, text
 // drawn on a canvas, DOM elements for the controls placed as the core says,
 // stand-ins of labels and discs for assistive technology, the error report as
 // a modal <dialog>. Controls and items are in CSS pixels, the canvas and text
@@ -175,16 +175,16 @@ var horote2Page = (function () {
         return node;
     }
 
-    // A scroll bar's parts, in the order the core places them. The main button's
-    // press, that pointer's moves and release go to the core; a lost one ends it.
+    // A scroll bar, its parts made as the core places them (placePart). The
+    // main button's press, that pointer's moves and release go to the core; a
+    // lost one ends it.
     page.createScrollBar = function (id) {
         var node = createControl(id, 'div', 'horote2-scrollbar');
         // A slider, not a scroll bar: VoiceOver and TalkBack offer their
         // adjust gestures (swipe up and down) for sliders only.
         node.setAttribute('role', 'slider');
         node.setAttribute('aria-orientation', 'horizontal');
-        controls[id].parts = ['arrow horote2-arrow-up', 'trough', 'thumb', 'arrow horote2-arrow-down'].map(
-            function (name) { return element('div', 'horote2-' + name, node); });
+        controls[id].parts = {};
         var pointer = function (event) {
             var box = root.getBoundingClientRect();
             var x = Math.floor((event.clientX - box.left) / scale), y = Math.floor((event.clientY - box.top) / scale);
@@ -209,11 +209,9 @@ var horote2Page = (function () {
         }, {passive: false});
     };
 
-    // parts: the left, top, right and bottom of each part.
     // Its value text is its label's caption, which assistive technology reads
     // at each change. name and valueText: null where they have not changed.
-    page.syncScrollBar = function (id, left, top, width, height, min, max, value, tabIndex, name, valueText,
-                                   parts) {
+    page.syncScrollBar = function (id, left, top, width, height, min, max, value, tabIndex, name, valueText) {
         var control = controls[id], node = control.node, kept = control.kept;
         placeOnce(node, kept, 'box', left, top, width, height);
         if (node.tabIndex !== tabIndex)
@@ -225,9 +223,16 @@ var horote2Page = (function () {
         setAttribute(node, kept, 'aria-valuenow', String(value));
         if (valueText)
             setAttribute(node, kept, 'aria-valuetext', UTF8ToString(valueText));
-        for (var i = 0, edge = parts >> 2; i < control.parts.length; ++i, edge += 4)
-            placeOnce(control.parts[i], kept, i, HEAP32[edge], HEAP32[edge + 1], HEAP32[edge + 2] - HEAP32[edge],
-                      HEAP32[edge + 3] - HEAP32[edge + 1]);
+    };
+
+    // A part by the core's name for it (a string the module keeps, decoded
+    // once), its element made where it is first placed.
+    var partNames = {};
+    page.placePart = function (id, part, left, top, width, height) {
+        var control = controls[id];
+        var name = partNames[part] || (partNames[part] = UTF8ToString(part));
+        var node = control.parts[name] || (control.parts[name] = element('div', 'horote2-' + name, control.node));
+        placeOnce(node, control.kept, name, left, top, width, height);
     };
 
     page.createButton = function (id) {

@@ -1,5 +1,5 @@
 // The browser platform: the Session paints into a pixel buffer of the
-// canvas's device pixels, and the page script (page.js, through library.js)
+// canvas's device pixels, and the page script (page.js, through page.h)
 // puts those pixels on the canvas, draws text with a canvas 2D context and
 // stands in DOM elements for the native controls, placing the parts of a
 // scroll bar where the core puts them. The window's and the elements' focus,
@@ -26,49 +26,7 @@
 #include "forms/platform.h"
 #include "forms/session.h"
 #include "forms/units.h"
-
-// Provided by page.js, through library.js. Geometry of the controls and the
-// items is in CSS pixels, of the canvas and the text in device pixels;
-// colours are pixels 0xFFRRGGBB; the window's pixels are in canvas order
-// (R, G, B, A), handed over whole with the area to take from them.
-extern "C" {
-void horote2_page_create_window(const char* locale, const unsigned char* icon, int iconSize, int width,
-                                int height, std::uint32_t background);
-// The window scaled by scale from its corner at (left, top) of the viewport,
-// its canvas of pixelWidth × pixelHeight device pixels.
-void horote2_page_place_window(double left, double top, double scale, int pixelWidth, int pixelHeight);
-double horote2_page_viewport_width();
-double horote2_page_viewport_height();
-void horote2_page_show_window();
-void horote2_page_put_pixels(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, int left, int top,
-                             int width, int height);
-int horote2_page_measure_text(const char* text, const char* families, int pixelHeight, int weight, int italic);
-// Over the area's pixels (a copy of them, row after row), or without them
-// straight onto the window's canvas.
-// A bold the face does not have is drawn again overstrike pixels to the right.
-void horote2_page_draw_text(std::uint32_t* pixels, int left, int top, int width, int height, int x, int y,
-                            const char* text, const char* families, int pixelHeight, int weight, int italic,
-                            int underline, int strikeout, int overstrike, std::uint32_t colour);
-void horote2_page_add_item(int item, int isLabel, int left, int top, int width, int height);
-// A text the page already has is passed as null, here and to the scroll bar.
-void horote2_page_update_item(int item, const char* name, const char* description);
-// The control's element is #horote2-control-<control>.
-void horote2_page_create_scroll_bar(int control);
-// parts: left, top, right, bottom of the left arrow, the trough, the thumb
-// and the right arrow, from the scroll bar's corner.
-void horote2_page_sync_scroll_bar(int control, int left, int top, int width, int height, int min, int max,
-                                  int value, int tabIndex, const char* accessibleName, const char* valueText,
-                                  const int* parts);
-void horote2_page_read_control_next(int control);
-void horote2_page_label_control(int control, int item);
-void horote2_page_create_button(int control);
-void horote2_page_sync_button(int control, int left, int top, int width, int height, const char* caption,
-                              std::uint32_t background, const char* families, int pixelHeight, int overstrike,
-                              int tabIndex);
-void horote2_page_focus(int control);
-void horote2_page_show_error_report(const char* title, const char* text);
-void horote2_page_end_process(int status);
-}
+#include "hosts/web/page.h"
 
 namespace forms {
 namespace {
@@ -338,18 +296,20 @@ private:
         void sync() override
         {
             const PixelRect box = realisedGeometry(scrollBar_.bounds(), twipsPerCssPixel);
-            const auto parts = platform_.session().scrollBarParts(scrollBar_);
-            int edges[16];
-            int* edge = edges;
-            for (const PixelRect& part : {parts.lineUpArrow, parts.trough, parts.thumb, parts.lineDownArrow})
-                for (const int value : {part.left, part.top, part.right, part.bottom})
-                    *edge++ = value;
             const Label* label = scrollBar_.label();
             horote2_page_sync_scroll_bar(
                 id_, box.left, box.top, box.width(), box.height(), scrollBar_.min(), scrollBar_.max(),
                 scrollBar_.value(), platform_.tabPosition(scrollBar_),
                 changedText(name_, scrollBar_.accessibleName()),
-                changedText(valueText_, label ? label->spokenName() : std::to_string(scrollBar_.value())), edges);
+                changedText(valueText_, label ? label->spokenName() : std::to_string(scrollBar_.value())));
+            // By the page's names, in the order the parts stack: the thumb over the trough.
+            const auto parts = platform_.session().scrollBarParts(scrollBar_);
+            const std::pair<const char*, PixelRect> named[] = {{"arrow-up", parts.lineUpArrow},
+                                                               {"trough", parts.trough},
+                                                               {"thumb", parts.thumb},
+                                                               {"arrow-down", parts.lineDownArrow}};
+            for (const auto& [name, part] : named)
+                horote2_page_place_part(id_, name, part.left, part.top, part.width(), part.height());
         }
 
     private:
