@@ -203,7 +203,8 @@ void FormWindow::paintThroughStrip(const PixelRect& area)
 // Over the painted window (a disc, a label) or the button, which take no turn.
 void FormWindow::wheelEvent(QWheelEvent* event)
 {
-    session_.wheel(nullptr, wheelDelta(*event));
+    const WheelTurn turn = wheelTurn(*event);
+    session_.wheel(nullptr, turn.delta, turn.unit);
     event->accept();
 }
 

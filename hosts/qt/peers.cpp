@@ -101,7 +101,8 @@ void ScrollBarPeer::keyPressEvent(QKeyEvent* event) { deliverKey(session_, contr
 
 void ScrollBarPeer::wheelEvent(QWheelEvent* event)
 {
-    session_.wheel(&control_, wheelDelta(*event));
+    const WheelTurn turn = wheelTurn(*event);
+    session_.wheel(&control_, turn.delta, turn.unit);
     event->accept();
 }
 
@@ -222,10 +223,12 @@ void ButtonPeer::focusInEvent(QFocusEvent* event)
     QPushButton::focusInEvent(event);
 }
 
-int wheelDelta(const QWheelEvent& event)
+WheelTurn wheelTurn(const QWheelEvent& event)
 {
-    const QPoint delta = event.angleDelta();
-    return delta.y() != 0 ? delta.y() : delta.x();
+    const bool inPixels = !event.pixelDelta().isNull();
+    const QPoint delta = inPixels ? event.pixelDelta() : event.angleDelta();
+    return {static_cast<double>(delta.y() != 0 ? delta.y() : delta.x()),
+            inPixels ? WheelUnit::Pixel : WheelUnit::Angle};
 }
 
 const WindowedControl* controlOf(const QWidget* widget)

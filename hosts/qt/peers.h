@@ -61,9 +61,14 @@ private:
     QtPlatform& platform_;
 };
 
-// A wheel turn in 1/120 of a notch, positive away from the user; a
-// sideways wheel turns as an upright one.
-int wheelDelta(const QWheelEvent& event);
+// A wheel turn as the Session counts it, positive away from the user: in
+// pixels where the device gives them (a touchpad, a smooth-scrolling mouse),
+// else in the wheel's angle; a sideways turn as an upright one.
+struct WheelTurn {
+    double delta;
+    WheelUnit unit;
+};
+WheelTurn wheelTurn(const QWheelEvent& event);
 
 // The control a native widget stands for, if it stands for one.
 const WindowedControl* controlOf(const QWidget* widget);

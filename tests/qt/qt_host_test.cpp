@@ -234,6 +234,15 @@ TEST_F(ShownForm, AWheelNotchIsOneStepAndOneChange)
     EXPECT_EQ(form.hscrColor(1).value(), 254);
     EXPECT_EQ(red->value(), 254);
 
+    // A touchpad gives pixels, and an angle made up from them: the pixels
+    // count, 120 a notch.
+    for (int half = 0; half < 2; ++half) {
+        QWheelEvent touchpad(at, red->mapToGlobal(at), QPoint(0, 60), QPoint(0, 120), Qt::NoButton,
+                             Qt::NoModifier, Qt::ScrollUpdate, false);
+        QApplication::sendEvent(red, &touchpad);
+    }
+    EXPECT_EQ(form.hscrColor(1).value(), 253);
+
     // Over a disc or the quit button a turn does nothing, though the red
     // slider has the focus.
     ASSERT_EQ(QApplication::focusWidget(), red);
@@ -245,7 +254,7 @@ TEST_F(ShownForm, AWheelNotchIsOneStepAndOneChange)
     QWheelEvent overButton(face, quitButton()->mapToGlobal(face), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                            Qt::NoScrollPhase, false);
     QApplication::sendEvent(quitButton(), &overButton);
-    EXPECT_EQ(form.hscrColor(1).value(), 254);
+    EXPECT_EQ(form.hscrColor(1).value(), 253);
     EXPECT_EQ(exits, std::vector<int>{});
 }
 
