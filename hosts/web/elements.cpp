@@ -1,0 +1,221 @@
+#include "hosts/web/web_platform.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "hosts/web/page.h"
+
+// The page's elements: one for each windowed control (a slider's parts placed
+// where the core puts them, a button), whose focus, keys and clicks the
+// module hears itself; and, for assistive technology, the labels as text and
+// the named shapes as images, in the form's reading order.
+namespace forms::web {
+namespace {
+
+// A text for the page when it differs from the one it has, kept: else null.
+const char* changedText(std::string& kept, std::string text)
+{
+    if (text == kept)
+        return nullptr;
+    kept = std::move(text);
+    return kept.c_str();
+}
+
+// The key, by the name the browser gives it; the keypad's Enter is told by
+// its code.
+Key keyOf(const EmscriptenKeyboardEvent& event)
+{
+    static constexpr std::pair<std::string_view, Key> keys[] = {
+        {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},
+        {"ArrowDown", Key::Down}, {"PageUp", Key::PageUp},    {"PageDown", Key::PageDown},
+        {"Home", Key::Home},      {"End", Key::End},          {"Enter", Key::Return},
+        {" ", Key::Space},        {"Escape", Key::Escape}};
+    if (std::string_view(event.code) == "NumpadEnter")
+        return Key::Enter;
+    for (const auto& [name, key] : keys)
+        if (name == event.key)
+            return key;
+    return Key::Other;
+}
+
+// The element of a windowed control; the module hears its focus and keys
+// itself.
+class Element : public NativeControl {
+public:
+    Element(WebPlatform& platform, int id, WindowedControl& control)
+        : platform_(platform), id_(id), selector_("#horote2-control-" + std::to_string(id)),
+          control_(control)
+    {
+        emscripten_set_focus_callback(selector_.c_str(), this, EM_FALSE,
+                                      [](int, const EmscriptenFocusEvent*, void* element) {
+                                          auto& self = *static_cast<Element*>(element);
+                                          self.platform_.session().focusMoved(self.control_);
+                                          return EM_FALSE;
+                                      });
+        // A key the Session takes does nothing of the browser's own.
+        emscripten_set_keydown_callback(
+            selector_.c_str(), this, EM_FALSE,
+            [](int, const EmscriptenKeyboardEvent* event, void* element) {
+                auto& self = *static_cast<Element*>(element);
+                const bool withCommand = event->altKey || event->ctrlKey || event->metaKey;
+                return self.platform_.session().keyPressed(self.control_, keyOf(*event), withCommand)
+                           ? EM_TRUE
+                           : EM_FALSE;
+            });
+    }
+    void focus() override { horote2_page_focus(id_); }
+
+protected:
+    WebPlatform& platform_;
+    int id_;
+    std::string selector_;
+    WindowedControl& control_;
+};
+
+class ScrollBarElement : public Element {
+public:
+    ScrollBarElement(WebPlatform& platform, int id, ScrollBar& control)
+        : Element(platform, id, control), scrollBar_(control)
+    {
+    }
+    void sync() override
+    {
+        const PixelRect box = realisedGeometry(scrollBar_.bounds(), twipsPerCssPixel);
+        const Label* label = scrollBar_.label();
+        horote2_page_sync_scroll_bar(
+            id_, box.left, box.top, box.width(), box.height(), scrollBar_.min(), scrollBar_.max(),
+            scrollBar_.value(), platform_.tabPosition(scrollBar_),
+            changedText(name_, scrollBar_.accessibleName()),
+            changedText(valueText_, label ? label->spokenName() : std::to_string(scrollBar_.value())));
+        // By the page's names, in the order the parts stack: the thumb over the trough.
+        const auto parts = platform_.session().scrollBarParts(scrollBar_);
+        const std::pair<const char*, PixelRect> named[] = {{"arrow-up", parts.lineUpArrow},
+                                                           {"trough", parts.trough},
+                                                           {"thumb", parts.thumb},
+                                                           {"arrow-down", parts.lineDownArrow}};
+        for (const auto& [name, part] : named)
+            horote2_page_place_part(id_, name, part.left, part.top, part.width(), part.height());
+    }
+
+private:
+    ScrollBar& scrollBar_;
+    std::string name_, valueText_; // as the page has them
+};
+
+class ButtonElement : public Element {
+public:
+    ButtonElement(WebPlatform& platform, int id, Button& control)
+        : Element(platform, id, control), button_(control)
+    {
+        emscripten_set_click_callback(selector_.c_str(), this, EM_FALSE,
+                                      [](int, const EmscriptenMouseEvent*, void* element) {
+                                          auto& self = *static_cast<ButtonElement*>(element);
+                                          self.platform_.session().click(self.button_);
+                                          return EM_FALSE;
+                                      });
+    }
+    void sync() override
+    {
+        const PixelRect box = realisedGeometry(button_.bounds(), twipsPerCssPixel);
+        const TextStyle style = button_.captionStyle(platform_, twipsPerCssPixel, box.width());
+        horote2_page_sync_button(
+            id_, box.left, box.top, box.width(), box.height(), button_.caption().c_str(),
+            pixelOf(button_.faceColour(platform_)), platform_.families(style.face).c_str(),
+            style.pixelHeight, overstrikeOf(style), platform_.tabPosition(button_));
+    }
+
+private:
+    Button& button_;
+};
+
+} // namespace
+
+std::unique_ptr<NativeControl> WebPlatform::createScrollBar(ScrollBar& control)
+{
+    const int id = addControl(control);
+    horote2_page_create_scroll_bar(id);
+    return std::make_unique<ScrollBarElement>(*this, id, control);
+}
+
+std::unique_ptr<NativeControl> WebPlatform::createButton(Button& control)
+{
+    const int id = addControl(control);
+    horote2_page_create_button(id);
+    return std::make_unique<ButtonElement>(*this, id, control);
+}
+
+int WebPlatform::addControl(WindowedControl& control)
+{
+    controls_.push_back(&control);
+    return static_cast<int>(controls_.size() - 1);
+}
+
+// 1 for the first control in tab order, as the element's tabindex.
+int WebPlatform::tabPosition(const WindowedControl& control) const
+{
+    const auto order = form_->tabOrder();
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (order[i] == &control)
+            return static_cast<int>(i + 1);
+    return -1;
+}
+
+// A scroll bar's new label caption is its new value text, which
+// assistive technology reads out as the slider's change.
+void WebPlatform::announce(const Control& control, Property)
+{
+    if (const int item = itemId(&control); item >= 0)
+        updateItem(item);
+    if (const auto* windowed = dynamic_cast<const WindowedControl*>(&control);
+        windowed && windowed->native())
+        windowed->native()->sync();
+}
+
+// Load has made every element. In the form's reading order, the labels
+// and the named shapes join the page as text and images for assistive
+// technology, and each control follows, labelled by its label.
+void WebPlatform::addAccessibleItems()
+{
+    for (const Control* control : form_->readingOrder()) {
+        if (const auto* windowed = dynamic_cast<const WindowedControl*>(control)) {
+            const int id = controlId(*windowed);
+            horote2_page_read_control_next(id);
+            if (const int label = itemId(windowed->label()); label >= 0)
+                horote2_page_label_control(id, label);
+            continue;
+        }
+        const PixelRect box = realisedGeometry(control->bounds(), twipsPerCssPixel);
+        items_.push_back({control, {}, {}});
+        const int item = static_cast<int>(items_.size() - 1);
+        horote2_page_add_item(item, dynamic_cast<const Label*>(control) != nullptr, box.left, box.top,
+                              box.width(), box.height());
+        updateItem(item);
+    }
+}
+
+int WebPlatform::controlId(const WindowedControl& control) const
+{
+    return static_cast<int>(std::find(controls_.begin(), controls_.end(), &control) - controls_.begin());
+}
+
+// The item standing for a painted control, or -1.
+int WebPlatform::itemId(const Control* control) const
+{
+    const auto found =
+        std::find_if(items_.begin(), items_.end(), [&](const Item& item) { return item.control == control; });
+    return found == items_.end() ? -1 : static_cast<int>(found - items_.begin());
+}
+
+void WebPlatform::updateItem(int id)
+{
+    Item& item = items_[static_cast<std::size_t>(id)];
+    const char* name = changedText(item.name, item.control->spokenName());
+    const char* description = changedText(item.description, item.control->spokenDescription());
+    if (name || description)
+        horote2_page_update_item(id, name, description);
+}
+
+} // namespace forms::web

@@ -1,0 +1,93 @@
+#include "hosts/web/web_platform.h"
+
+#include <algorithm>
+
+#include "hosts/web/page.h"
+
+// Text on the page's canvas: measured there, drawn there over the pixels once
+// they are put, or into the pixels and read back where other controls paint
+// over it.
+namespace forms::web {
+namespace {
+
+// The designed face has no bold of its own, and of the browsers only some
+// would make one up. The page asks every engine for the regular weight and
+// overstrikes bold text (overstrikeOf), the same way everywhere.
+constexpr int regularWeight = 400;
+
+// A CSS font family list: the face, the faces that stand in for it, and the
+// browser's sans-serif; the browser takes the first it has.
+std::string cssFamilies(const std::string& face)
+{
+    std::string families = '"' + face + '"';
+    for (const char* substitute : substituteFaces())
+        families += std::string(", \"") + substitute + '"';
+    return families + ", sans-serif";
+}
+
+} // namespace
+
+// The family list of a face, made once: text is measured and drawn often.
+const std::string& WebPlatform::families(const std::string& face)
+{
+    auto found = families_.find(face);
+    if (found == families_.end())
+        found = families_.emplace(face, cssFamilies(face)).first;
+    return found->second;
+}
+
+int WebPlatform::measureText(const std::string& text, const TextStyle& style)
+{
+    return horote2_page_measure_text(text.c_str(), families(style.face).c_str(), style.pixelHeight,
+                                     regularWeight, style.italic) +
+           overstrikeOf(style);
+}
+
+// Text that nothing else is painted over (nor under: the order of a
+// paint is not known here) waits to be drawn on the canvas over the
+// pixels once they are put there, so that no pixels are read back; other
+// text is drawn into the pixels, through the canvas and read back.
+void WebPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, int y,
+                           const std::string& text, const TextStyle& style, Colour colour)
+{
+    const PixelRect area = clip.intersected(view.rect);
+    if (area.empty())
+        return;
+    const auto& stacking = form_->stackingOrder();
+    const auto paintedIn = [&](const PaintedControl* control) {
+        return control->paintsIn(area, twipsPerPixel_);
+    };
+    Text line{area, x, y, text, style, colour};
+    if (std::count_if(stacking.begin(), stacking.end(), paintedIn) <= 1)
+        texts_.push_back(std::move(line));
+    else
+        drawIntoPixels(view, line);
+}
+
+// Over pixels of the area (or, without, onto the canvas), a bold the
+// face does not have overstruck.
+void WebPlatform::drawLine(std::uint32_t* pixels, const Text& line)
+{
+    horote2_page_draw_text(pixels, line.area.left, line.area.top, line.area.width(), line.area.height(), line.x,
+                           line.y, line.text.c_str(), families(line.style.face).c_str(), line.style.pixelHeight,
+                           regularWeight, line.style.italic, line.style.underline, line.style.strikeout,
+                           overstrikeOf(line.style), pixelOf(line.colour));
+}
+
+// The text drawn over a copy of its area's pixels put on the canvas, and
+// read back into the pixels; the canvas shows the pixels once they are
+// put there.
+void WebPlatform::drawIntoPixels(const BitmapView& view, const Text& line)
+{
+    std::vector<std::uint32_t> copy;
+    copy.reserve(static_cast<std::size_t>(line.area.width()) * static_cast<std::size_t>(line.area.height()));
+    for (int row = line.area.top; row < line.area.bottom; ++row)
+        copy.insert(copy.end(), view.at(line.area.left, row), view.at(line.area.right, row));
+    drawLine(copy.data(), line);
+    const std::uint32_t* pixels = copy.data();
+    for (int row = line.area.top; row < line.area.bottom; ++row)
+        for (int column = line.area.left; column < line.area.right; ++column)
+            *view.at(column, row) = *pixels++ | 0xFF000000;
+}
+
+} // namespace forms::web
