@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
+#include <QTextLayout>
 
 #include "hosts/qt/form_window.h"
 #include "hosts/qt/peers.h"
@@ -113,23 +114,26 @@ QFont QtPlatform::font(const TextStyle& style)
     font.setItalic(style.italic);
     font.setUnderline(style.underline);
     font.setStrikeOut(style.strikeout);
-    // Hinted glyphs stand at whole pixels: unhinted ones take fractional
-    // positions, and each new caption put its digits at offsets not drawn
-    // before, every one rasterised anew.
-    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
-const QStaticText& QtPlatform::laidOut(const std::string& text, const TextStyle& style)
+const QList<QGlyphRun>& QtPlatform::laidOut(const std::string& text, const TextStyle& style)
 {
     const std::string key = styleKey(style);
     auto found = texts_.find({key, text});
     if (found == texts_.end()) {
-        QStaticText layout(QString::fromStdString(text));
-        layout.setTextFormat(Qt::PlainText);
-        layout.setPerformanceHint(QStaticText::AggressiveCaching);
-        layout.prepare(QTransform(), qtFont(style));
-        found = texts_.emplace(std::make_pair(key, text), std::move(layout)).first;
+        QTextLayout layout(QString::fromStdString(text), qtFont(style));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QList<QGlyphRun> runs = layout.glyphRuns();
+        for (QGlyphRun& run : runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions)
+                position.setX(std::round(position.x()));
+            run.setPositions(positions);
+        }
+        found = texts_.emplace(std::make_pair(key, text), std::move(runs)).first;
     }
     return found->second;
 }
@@ -158,14 +162,15 @@ int QtPlatform::measureText(const std::string& text, const TextStyle& style)
 void QtPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                           const TextStyle& style, Colour colour)
 {
-    const QStaticText& layout = laidOut(text, style);
+    const QList<QGlyphRun>& runs = laidOut(text, style);
     // A painter on the clipped part of the view only.
     QImage part(reinterpret_cast<uchar*>(view.at(clip.left, clip.top)), clip.width(), clip.height(),
                 static_cast<qsizetype>(view.stride * 4), QImage::Format_RGB32);
     QPainter painter(&part);
     painter.setFont(qtFont(style));
     painter.setPen(QColor(redOf(colour), greenOf(colour), blueOf(colour)));
-    painter.drawStaticText(QPointF(x - clip.left, y - clip.top), layout);
+    for (const QGlyphRun& run : runs)
+        painter.drawGlyphRun(QPointF(x - clip.left, y - clip.top), run);
 }
 
 std::unique_ptr<NativeControl> QtPlatform::createScrollBar(ScrollBar& control)

@@ -7,7 +7,8 @@
 #include <utility>
 
 #include <QFont>
-#include <QStaticText>
+#include <QGlyphRun>
+#include <QList>
 
 #include "forms/platform.h"
 #include "forms/session.h"
@@ -54,15 +55,17 @@ public:
 
 private:
     const QFont& qtFont(const TextStyle& style);
-    // A line of text laid out once; captions repeat as a slider moves.
-    const QStaticText& laidOut(const std::string& text, const TextStyle& style);
+    // A line of text laid out once, captions repeating as a slider moves,
+    // each glyph at a whole pixel: at fractional ones, a new caption put
+    // its glyphs at offsets not drawn before, each rasterised anew.
+    const QList<QGlyphRun>& laidOut(const std::string& text, const TextStyle& style);
 
     ProcessEnd endProcess_;
     Session* session_ = nullptr;
     std::unique_ptr<FormWindow> window_;
     std::map<std::string, QString> families_;
     std::map<std::string, QFont> fonts_; // by style key
-    std::map<std::pair<std::string, std::string>, QStaticText> texts_;
+    std::map<std::pair<std::string, std::string>, QList<QGlyphRun>> texts_;
     std::map<std::pair<std::string, std::string>, int> widths_;
 };
 
