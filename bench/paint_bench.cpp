@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -128,7 +128,7 @@ BENCHMARK(qpainterDiscs)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmar
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     forms::qt::configureApplication(app::identity());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
