@@ -21,7 +21,7 @@ has; every program is measured with it and, beside that, without any bus.
   ROUNDS=N                rounds of every measurement (default 9)
   BUS=both|session|none   with a session bus, without one, or both (default)
   YARDSTICK=DIR           a folder with a shared qt_min.cpp, measured beside ours as a
-                          cross-check (default: ../shared/perf, when it is there)
+                          cross-check (default: ../shared/perf, when it is there; empty: none)
   LABEL=TEXT              a line saying what this run measures, for the report
   PROFILES=DIR            keep the callgrind files of the instructions section there, for
                           callgrind_annotate (callgrind.PROGRAM@BUS.start|0|20.PID)
