@@ -292,7 +292,7 @@ def write(bench, minutes, soak):
     add("hand-written page of the same shape; its figures as last written to bench/web/RESULTS.md:")
     add("")
     web = open("bench/web/RESULTS.md").read().split("\n\n", 1)
-    lines.extend(line.replace("#", "###", 1) if line.startswith("#") else line
+    lines.extend("#" + line if line.startswith("#") else line  # its sections a level down
                  for line in (web[1] if len(web) > 1 else "").splitlines())
     for title, path in (("What the profiles found", "bench/PROFILES.md"), ("Reading the figures", "bench/NOTES.md")):
         if os.path.exists(path):

@@ -163,7 +163,7 @@ def engine_report(engine, result):
             rows.append(f"| script time of a step of the held arrow, horote2.html / a key step of minimal.html, "
                         f"{ENGINES[engine]} | {held_step:.4f} | ≤ {TARGETS['key step']} | "
                         f"{'**holds**' if held_step <= TARGETS['key step'] else '**does not hold**'} |")
-    figures = [f"### {ENGINES[engine]}", "", f"`{result['version']}`", "",
+    figures = [f"## {ENGINES[engine]}", "", f"`{result['version']}`", "",
                "| | horote2.html | minimal.html |", "| --- | --- | --- |",
                f"| navigation → first contentful paint, ms (in steps of {grain(paints['horote2'] + paints['minimal']):g} ms) | "
                f"{stats.figure(paints['horote2'], 1)} | {stats.figure(paints['minimal'], 1)} |"]
