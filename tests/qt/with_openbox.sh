@@ -3,7 +3,9 @@
 set -euo pipefail
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-trap 'kill $wm 2>/dev/null || true' EXIT
+# Ended and waited for: one still ending when this script has ended would
+# outlive the test.
+trap 'kill $wm 2>/dev/null || true; wait $wm 2>/dev/null || true' EXIT
 # The window manager is up once it names its check window on the root.
 for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
