@@ -239,16 +239,19 @@ var horote2Page = (function () {
         createControl(id, 'button', 'horote2-button').type = 'button';
     };
 
-    // Bold as the canvas text is: the regular face drawn again to the right.
+    // Bold as the canvas text is: the regular face drawn again at each pixel
+    // to the right up to overstrike.
     page.syncButton = function (id, left, top, width, height, caption, background, families, pixelHeight,
                                 overstrike, tabIndex) {
-        var node = controls[id].node;
+        var node = controls[id].node, shadows = [];
         place(node, left, top, width, height);
         node.tabIndex = tabIndex;
         node.textContent = UTF8ToString(caption);
         node.style.backgroundColor = colour(background);
         node.style.font = font(families, pixelHeight, 400, false);
-        node.style.textShadow = overstrike ? overstrike + 'px 0 currentColor' : '';
+        for (var offset = 1; offset <= overstrike; ++offset)
+            shadows.push(offset + 'px 0 currentColor');
+        node.style.textShadow = shadows.join(', ');
     };
 
     page.showWindow = function () { root.hidden = false; };

@@ -151,7 +151,7 @@ void WebPlatform::wheel(int control, double delta, int domDeltaMode)
 // The window's own events: Tab and Shift+Tab move the focus (unless the
 // modal report, shown once the program has ended, takes them); the
 // window's blur and a hidden page take a press; a focus gives the focus
-// back; a resize, or full screen, gives another viewport and may come
+// back; a resize (full screen too) gives another viewport and may come
 // with another device pixel ratio.
 void WebPlatform::listenToTheWindow()
 {
@@ -183,12 +183,6 @@ void WebPlatform::listenToTheWindow()
                                        static_cast<WebPlatform*>(platform)->resized();
                                        return EM_FALSE;
                                    });
-    emscripten_set_fullscreenchange_callback(
-        EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE,
-        [](int, const EmscriptenFullscreenChangeEvent*, void* platform) {
-            static_cast<WebPlatform*>(platform)->resized();
-            return EM_FALSE;
-        });
 }
 
 // Chromium may report a zoom's new viewport before its new ratio, and

@@ -489,6 +489,22 @@ class FitsTheViewport(unittest.TestCase):
             browser.close()
 
 
+    def test_full_screen_fits_it_again(self):
+        browser = Browser()
+        try:
+            browser.open()
+            # The browser's own viewport, which full screen changes.
+            browser.devtools("Emulation.clearDeviceMetricsOverride", {})
+            browser.engine.driver.fullscreen_window()
+            browser.wait(lambda: browser.script("return !!document.fullscreenElement"), "full screen")
+            viewport = tuple(browser.script("return [innerWidth, innerHeight]"))
+            browser.wait(lambda: browser.frame() or abs(browser.window_scale() - fitted_scale(viewport)) < 1e-3,
+                         "the window fitted to full screen")
+            check_picture(self, browser, viewport)
+        finally:
+            browser.close()
+
+
 class AlikeToChromium(unittest.TestCase):
     """The window as this engine shows it beside Chromium's. Each engine
     rasterises glyphs in its own way, so text is compared by its ink: bold
