@@ -1,7 +1,9 @@
 #include "forms/text_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 
 namespace forms {
 
@@ -21,6 +23,13 @@ std::optional<std::string> resolveFace(const std::string& face,
     for (const char* substitute : substituteFaces())
         if (installed(substitute))
             return substitute;
+    // Every platform says so alike, once: without a face of ours the engine's
+    // own may have no Japanese at all, and the captions show boxes.
+    static std::atomic_flag told;
+    if (!told.test_and_set())
+        std::fputs("horote2: no Japanese gothic face is installed, so Japanese text may show as boxes; "
+                   "the packages fonts-ipafont-gothic, fonts-noto-cjk and fonts-vlgothic each provide one\n",
+                   stderr);
     return std::nullopt;
 }
 

@@ -32,7 +32,8 @@ std::span<const char* const> substituteFaces();
 
 // The face a text engine draws face in: face itself when installed says the
 // machine has it, else the first of substituteFaces() it has; none when it
-// has neither, and the engine takes its own sans-serif.
+// has neither, and the engine takes its own sans-serif (the first time, with
+// a line on standard error naming the packages that provide a face).
 std::optional<std::string> resolveFace(const std::string& face,
                                        const std::function<bool(const std::string&)>& installed);
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -38,8 +39,25 @@ std::string programName;
 QtMessageHandler qtHandler = nullptr;
 QList<std::pair<QtMsgType, QString>> heldMessages;
 
+// Qt waits for the threads it starts (the session bus's, say) and only warns
+// when one cannot be made: the program would wait forever with no window.
+void endWhereNoThreadStarts(const QString& message)
+{
+    static const QString failed = QStringLiteral("QThread::start: Thread creation error (");
+    if (message.startsWith(failed) && message.endsWith(u')'))
+        endStart(QStringLiteral("a thread could not be started: ") +
+                 message.mid(failed.size(), message.size() - failed.size() - 1));
+}
+
+void watchMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    endWhereNoThreadStarts(message);
+    qtHandler(type, context, message);
+}
+
 void holdStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
+    endWhereNoThreadStarts(message);
     if (type != QtFatalMsg) {
         heldMessages.append({type, message});
         return;
@@ -50,6 +68,12 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext&, const QString
             reason = qEnvironmentVariableIsEmpty("DISPLAY")
                          ? QStringLiteral("no display could be opened: DISPLAY is not set")
                          : QStringLiteral("no display could be opened at DISPLAY=\"%1\"").arg(qEnvironmentVariable("DISPLAY"));
+            break;
+        } else if (held.contains(QStringLiteral("Failed to create wl_display"))) {
+            reason = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                         ? QStringLiteral("no Wayland compositor was found: WAYLAND_DISPLAY is not set")
+                         : QStringLiteral("no Wayland compositor was found at WAYLAND_DISPLAY=\"%1\"")
+                               .arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
             break;
         } else if (held.contains(QStringLiteral("platform plugin"))) {
             reason += QStringLiteral(": ") + held;
@@ -78,6 +102,25 @@ void rejectUnusableScaleFactor()
     const double factor = setting.toDouble(&isNumber);
     if (isNumber && !(factor > 0 && std::isfinite(factor)))
         endStart(QStringLiteral("QT_SCALE_FACTOR=\"%1\" is not a positive number").arg(setting));
+}
+
+// A scale factor that makes the window smaller than a pixel leaves nothing
+// to see or close; one that makes it larger than X11's sizes (16 bits,
+// signed) reach gets a window cut to that, black, of gigabytes.
+void rejectUnusableWindowSize(const Form& form, const Platform& platform)
+{
+    const double twipsPerPixel = platform.twipsPerControlUnit() / QGuiApplication::primaryScreen()->devicePixelRatio();
+    const double width = form.clientWidth() / twipsPerPixel;
+    const double height = form.clientHeight() / twipsPerPixel;
+    constexpr double largest = 32767;
+    const QString size = QStringLiteral("QT_SCALE_FACTOR=\"%1\" makes the window %2 x %3 pixels")
+                             .arg(qEnvironmentVariable("QT_SCALE_FACTOR"))
+                             .arg(width, 0, 'g', 6)
+                             .arg(height, 0, 'g', 6);
+    if (width < 1 || height < 1)
+        endStart(size + QStringLiteral(", smaller than a pixel"));
+    if (width > largest || height > largest)
+        endStart(size + QStringLiteral(", larger than the window system allows (%1 x %1)").arg(largest));
 }
 
 // The program starts no other process: without a session bus address the bus
@@ -140,7 +183,7 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
     // would end in Qt's abort when the window is made.
     if (QGuiApplication::screens().isEmpty())
         qt::endStart(QStringLiteral("the window system \"%1\" has no screen").arg(QGuiApplication::platformName()));
-    qInstallMessageHandler(qt::qtHandler);
+    qInstallMessageHandler(qt::watchMessage);
     for (const auto& [type, message] : qt::heldMessages)
         qt::qtHandler(type, QMessageLogContext(), message);
     qt::configureApplication(identity);
@@ -148,6 +191,7 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
     qt::QtPlatform platform;
     Session session(platform, identity.name);
     const auto form = makeForm(session);
+    qt::rejectUnusableWindowSize(*form, platform);
     if (!session.start(*form))
         return 1;
     return QApplication::exec();

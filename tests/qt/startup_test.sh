@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# A hostile start: no display, a dead display, an unusable platform plugin, a
-# platform without a screen or without a visible window, a scale factor of 0,
-# few free file descriptors, a closed standard error, no session bus. The
+# A hostile start: no display, a dead display, an unusable platform plugin,
+# Wayland without a compositor, a platform without a screen or without a
+# visible window, a scale factor of 0 or one that makes the window smaller
+# than a pixel or larger than X11 allows, too little memory for a thread, few
+# free file descriptors, no Japanese face, a closed standard error, no session
+# bus. The
 # program says in one line what is missing and ends with status 1, or runs on;
 # it never aborts and never starts another program.
 set -euo pipefail
@@ -28,12 +31,24 @@ check_failed_start "an unusable platform plugin" '"bogus"' QT_QPA_PLATFORM=bogus
 check_failed_start "a frame buffer that cannot be opened" '"linuxfb" has no screen' \
     QT_QPA_PLATFORM=linuxfb:fb=$work/no-frame-buffer
 check_failed_start "a scale factor of 0" 'QT_SCALE_FACTOR="0"' QT_SCALE_FACTOR=0
+check_failed_start "a window smaller than a pixel" 'QT_SCALE_FACTOR="0.0001" makes the window' QT_SCALE_FACTOR=0.0001
+check_failed_start "a window larger than X11 allows" 'larger than the window system allows' QT_SCALE_FACTOR=100
+check_failed_start "Wayland without a compositor" 'no Wayland compositor was found at WAYLAND_DISPLAY="horote2-none"' \
+    QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=horote2-none
+# Memory for the libraries, not for the threads Qt starts (the sanitizers
+# need far more address space of their own).
+if [[ -z ${HOROTE2_SANITIZED:-} ]]; then
+    check_failed_start "no thread can be started" "a thread could not be started" \
+        bash -c 'ulimit -v 100000 && exec "$@"' -
+fi
 
 # Starts that may run or fail, but never end in a signal: a platform without
 # a visible window, and few free file descriptors. A run is stopped after a
 # while; a failure ends with one line of the program's and status 1 (Qt may
-# have warned of what it went without before), or the loader's status 127
-# where too few descriptors are left to load the libraries at all.
+# have warned of what it went without before, and the program that it found
+# no Japanese face where fontconfig could not read its fonts), or the
+# loader's status 127 where too few descriptors are left to load the
+# libraries at all.
 check_runs_or_fails_plainly() { # name, command...
     local name=$1 status=0
     shift
@@ -41,7 +56,8 @@ check_runs_or_fails_plainly() { # name, command...
     case $status in
     124) ;;
     127) grep -q 'error while loading shared libraries' "$work/err" || fail "$name: $(cat "$work/err")" ;;
-    1) [[ $(grep -c '^horote2:' "$work/err") == 1 && $(tail -1 "$work/err") == horote2:* ]] || fail "$name: $(cat "$work/err")" ;;
+    1) [[ $(grep -v 'no Japanese gothic face' "$work/err" | grep -c '^horote2:') == 1 &&
+        $(tail -1 "$work/err") == horote2:* ]] || fail "$name: $(cat "$work/err")" ;;
     *) fail "$name: status $status: $(cat "$work/err")" ;;
     esac
     ok "$name"
@@ -53,6 +69,17 @@ if [[ -z ${HOROTE2_SANITIZED:-} ]]; then
     done
 fi
 
+
+# A machine without a Japanese gothic face: one line names the packages that
+# provide one, and the program runs.
+FONTCONFIG_FILE=$(realpath "$(dirname "$0")")/fonts-without-japanese-gothic.conf "$program" 2>"$work/err" &
+pid=$!
+window=$(wait_for_window "$pid") || fail "no window without a Japanese face: $(cat "$work/err")"
+"$close_window" "$window"
+wait "$pid" || fail "without a Japanese face: status $?"
+[[ $(wc -l <"$work/err") == 1 ]] && grep -q 'fonts-ipafont-gothic, fonts-noto-cjk and fonts-vlgothic' "$work/err" ||
+    fail "without a Japanese face: $(cat "$work/err")"
+ok "without a Japanese face, one line names the packages that provide one"
 
 # Standard error closed at once, and Qt warning on it (no XDG_RUNTIME_DIR,
 # so Qt makes a runtime folder of its own, here in the test's folder); a
