@@ -490,6 +490,10 @@ class FitsTheViewport(unittest.TestCase):
 
 
     def test_full_screen_fits_it_again(self):
+        # WebDriver's full screen works in Chromium's driver only; Firefox's
+        # BiDi has none and WebKitGTK's leaves the page as it was.
+        if ENGINE != "chromium":
+            self.skipTest("no full screen through WebDriver in " + ENGINE)
         browser = Browser()
         try:
             browser.open()
