@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 
 #include "forms/colour.h"
 #include "forms/painter.h"
@@ -23,7 +24,12 @@ struct TextStyle {
     bool italic = false;
     bool underline = false;
     bool strikeout = false;
-    bool operator==(const TextStyle&) const = default;
+
+    // Every field, named once: equality and the order (which lets a style
+    // key a map of what a text engine makes for it) both compare them all.
+    auto fields() const { return std::tie(face, charset, pixelHeight, weight, italic, underline, strikeout); }
+    bool operator==(const TextStyle& other) const { return fields() == other.fields(); }
+    bool operator<(const TextStyle& other) const { return fields() < other.fields(); }
 };
 
 // The Japanese proportional gothics that stand in, first one first, for a

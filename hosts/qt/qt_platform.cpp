@@ -1,3 +1,18 @@
+// The Qt platform: a QWidget window that the Session paints into Qt's
+// backing store, native scroll bars and a button, text through Qt's text
+// engine, and a message box for the error report.
+//
+// Of the checklist in forms/platform.h it implements:
+//  1. Start: run() (run.cpp).
+//  2. Pixels out: the form window and its backing store (form_window.cpp).
+//  3. Input in: the window's Tab, wheel and activation (form_window.cpp),
+//     the controls' keys, focus and lost presses (peers.cpp).
+//  4. Text: Qt fonts, measureText and drawText, here.
+//  5. The rest: the palette's colours and the error report here, the frame
+//     (frame_extents.cpp), announce (form_window.cpp, accessibility.cpp).
+//  6. Native controls: QScrollBar and QPushButton (peers.cpp).
+// Not 7: the scroll bars are Qt's own, with their own timer.
+
 #include "hosts/qt/qt_platform.h"
 
 #include <algorithm>
@@ -24,12 +39,6 @@
 
 namespace forms::qt {
 namespace {
-
-std::string styleKey(const TextStyle& style)
-{
-    return style.face + '|' + std::to_string(style.pixelHeight) + '|' + std::to_string(style.weight) + '|' +
-           std::to_string((style.italic ? 1 : 0) | (style.underline ? 2 : 0) | (style.strikeout ? 4 : 0));
-}
 
 // Whether a face of that family is installed, by Qt's own list, which Qt
 // reads from fontconfig once (as it would for the first text anyway); asking
@@ -119,8 +128,7 @@ QFont QtPlatform::font(const TextStyle& style)
 
 const QList<QGlyphRun>& QtPlatform::laidOut(const std::string& text, const TextStyle& style)
 {
-    const std::string key = styleKey(style);
-    auto found = texts_.find({key, text});
+    auto found = texts_.find({style, text});
     if (found == texts_.end()) {
         QTextLayout layout(QString::fromStdString(text), qtFont(style));
         layout.beginLayout();
@@ -133,17 +141,16 @@ const QList<QGlyphRun>& QtPlatform::laidOut(const std::string& text, const TextS
                 position.setX(std::round(position.x()));
             run.setPositions(positions);
         }
-        found = texts_.emplace(std::make_pair(key, text), std::move(runs)).first;
+        found = texts_.emplace(std::make_pair(style, text), std::move(runs)).first;
     }
     return found->second;
 }
 
 const QFont& QtPlatform::qtFont(const TextStyle& style)
 {
-    const std::string key = styleKey(style);
-    auto found = fonts_.find(key);
+    auto found = fonts_.find(style);
     if (found == fonts_.end())
-        found = fonts_.emplace(key, font(style)).first;
+        found = fonts_.emplace(style, font(style)).first;
     return found->second;
 }
 
@@ -151,10 +158,10 @@ int QtPlatform::measureText(const std::string& text, const TextStyle& style)
 {
     // A label measures every caption it may show once, then each again only
     // when it is drawn: keep the widths, not layouts.
-    auto found = widths_.find({styleKey(style), text});
+    auto found = widths_.find({style, text});
     if (found == widths_.end()) {
         const double width = QFontMetricsF(qtFont(style)).horizontalAdvance(QString::fromStdString(text));
-        found = widths_.emplace(std::make_pair(styleKey(style), text), static_cast<int>(std::ceil(width))).first;
+        found = widths_.emplace(std::make_pair(style, text), static_cast<int>(std::ceil(width))).first;
     }
     return found->second;
 }

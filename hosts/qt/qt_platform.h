@@ -64,9 +64,9 @@ private:
     Session* session_ = nullptr;
     std::unique_ptr<FormWindow> window_;
     std::map<std::string, QString> families_;
-    std::map<std::string, QFont> fonts_; // by style key
-    std::map<std::pair<std::string, std::string>, QList<QGlyphRun>> texts_;
-    std::map<std::pair<std::string, std::string>, int> widths_;
+    std::map<TextStyle, QFont> fonts_;
+    std::map<std::pair<TextStyle, std::string>, QList<QGlyphRun>> texts_;
+    std::map<std::pair<TextStyle, std::string>, int> widths_;
 };
 
 // Application-wide settings: the program's name, desktop file and locale,

@@ -10,6 +10,12 @@
 // A platform without a display, for tests: a fixed scale, a bitmap of the
 // client area, a text engine that marks each caption deterministically, and
 // a recorder of what the Session asked of it.
+//
+// Of the checklist in forms/platform.h it implements 2 to 7, with no window
+// system: the pixels are its bitmap, the input is what a test reports to the
+// Session, the native controls count their syncs and cancels, and the timer
+// runs on a clock of its own. Both duties of the controls, so that a test
+// can work either (nativeScrollBars); no run(), which the tests do not need.
 namespace forms {
 
 class NullPlatform : public Platform, private NativeControls, private PaintedControls {
