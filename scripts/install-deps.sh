@@ -24,7 +24,7 @@ test)
         g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
         emscripten chromium chromium-driver python3-selenium python3-pil
         firefox-esr webkit2gtk-driver python3-websocket
-        weston qt6-wayland xdg-utils xrestop
+        weston qt6-wayland xdg-utils xrestop devscripts
     )
     ;;
 *)
