@@ -128,18 +128,23 @@ class WebKit(Classic):
         options.add_argument("--enable-javascript=%s" % str(javascript).lower())
         for folder in ("config", "cache", "data"):
             os.mkdir(os.path.join(profile, folder))
+        # WebKitWebDriver, MiniBrowser and its web processes are a process
+        # group of their own, and marked as this browser's, as Chromium's are.
+        self.mark = "HOROTE2_BROWSER=" + profile
         environment = dict(os.environ, GDK_SCALE=str(int(scale)), MESA_SHADER_CACHE_DISABLE="true",
                            XDG_CONFIG_HOME=profile + "/config", XDG_CACHE_HOME=profile + "/cache",
-                           XDG_DATA_HOME=profile + "/data")
+                           XDG_DATA_HOME=profile + "/data", HOROTE2_BROWSER=profile)
         self.service = WebKitService(shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver",
-                                     env=environment)
+                                     env=environment, popen_kw={"start_new_session": True})
         self.service.start()
+        self.group = self.service.process.pid
         try:
             self.driver = webdriver.Remote(command_executor=self.service.service_url, options=options)
             self.driver.set_window_rect(0, 0, 800, 800)
             self.driver.set_script_timeout(TIMEOUT)
         except BaseException:
             self.service.stop()
+            end_browser(self.group, self.mark)
             raise
 
     def set_viewport(self, width, height):
@@ -177,10 +182,12 @@ class WebKit(Classic):
             time.sleep(0.1)
 
     def close(self):
+        # The web processes may still be ending once the driver has gone.
         try:
             self.driver.quit()
         finally:
             self.service.stop()
+            end_browser(self.group, self.mark)
 
 
 class Firefox:
