@@ -12,6 +12,14 @@ constexpr Colour windowColour = systemColourFlag + 5;
 constexpr Colour windowTextColour = systemColourFlag + 8;
 constexpr Colour buttonFaceColour = systemColourFlag + 15;
 constexpr Colour buttonTextColour = systemColourFlag + 18;
+// The 3-D edges of a raised face, outermost first: the dark shadow at the
+// bottom and right, the light and the highlight at the top and left, and the
+// shadow inside the dark one; and the highlight that marks a focused thumb.
+constexpr Colour darkShadowColour = systemColourFlag + 21;
+constexpr Colour lightEdgeColour = systemColourFlag + 22;
+constexpr Colour buttonHighlightColour = systemColourFlag + 20;
+constexpr Colour buttonShadowColour = systemColourFlag + 16;
+constexpr Colour highlightColour = systemColourFlag + 13;
 
 constexpr bool isSystemColour(Colour colour) { return (colour & systemColourFlag) != 0; }
 constexpr int systemColourIndex(Colour colour) { return static_cast<int>(colour & 0xFFFFu); }
@@ -35,12 +43,23 @@ public:
 };
 
 // The usual light scheme, for a platform without a scheme of its own: black
-// text, grey for the rest.
+// text and dark shadow, white highlight, the classic edges and navy for a
+// focused thumb, grey for the rest.
 constexpr Colour lightSchemeColour(int index)
 {
-    const bool text =
-        index == systemColourIndex(windowTextColour) || index == systemColourIndex(buttonTextColour);
-    return text ? rgb(0, 0, 0) : rgb(0xC0, 0xC0, 0xC0);
+    const bool black = index == systemColourIndex(windowTextColour) ||
+                       index == systemColourIndex(buttonTextColour) || index == systemColourIndex(darkShadowColour);
+    if (black)
+        return rgb(0, 0, 0);
+    if (index == systemColourIndex(buttonHighlightColour))
+        return rgb(0xFF, 0xFF, 0xFF);
+    if (index == systemColourIndex(lightEdgeColour))
+        return rgb(0xDF, 0xDF, 0xDF);
+    if (index == systemColourIndex(buttonShadowColour))
+        return rgb(0x80, 0x80, 0x80);
+    if (index == systemColourIndex(highlightColour))
+        return rgb(0, 0, 0x80);
+    return rgb(0xC0, 0xC0, 0xC0);
 }
 
 // An ordinary colour as it is; a system colour as the scheme gives it.

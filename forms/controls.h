@@ -226,6 +226,8 @@ public:
     virtual void sync() = 0;
     // Takes the keyboard focus.
     virtual void focus() = 0;
+    // The focus went to another control (a painted control shows it no more).
+    virtual void focusLost() {}
     // The press on it is lost (see Session::cancelPress): a native control
     // that steps or drags by itself stops and shows the value again.
     virtual void cancelPress() {}

@@ -75,10 +75,19 @@ protected:
 // platform reports: the one-shot timer it repeats a held press on. After
 // milliseconds the platform calls Session::timerElapsed, once. Starting it
 // while it runs starts it anew; cancelTimer stops it.
+//
+// A platform with painted controls and no native ones has the Session paint
+// every scroll bar and button into the window's pixels as well
+// (forms/control_painter.h) and reports the pointer anywhere in the window
+// (Session::pointerPressed at a point); it hears of what assistive
+// technology is to be told: a control's settings shown anew (its value, say)
+// and the focus on a control.
 class PaintedControls {
 public:
     virtual void startTimer(int milliseconds) = 0;
     virtual void cancelTimer() = 0;
+    virtual void controlChanged(const WindowedControl&) {}
+    virtual void controlFocused(const WindowedControl&) {}
 
 protected:
     ~PaintedControls() = default;

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "forms/control_painter.h"
+#include "forms/geometry.h"
+
 namespace forms {
 namespace {
 
@@ -70,10 +73,28 @@ void Session::paint(const BitmapView& view, const PixelRect& area)
     deliver([&] {
         Painter painter(view, area);
         form_->paint(painter, text_, platform_, platform_.twipsPerPixel());
+        if (paintsControls())
+            paintControls({painter, text_, platform_, platform_.twipsPerPixel()});
     });
     if (countShapings_) {
         std::fprintf(stderr, "horote2: %d text shapings before the first frame\n", text_.measured());
         countShapings_ = false;
+    }
+}
+
+// Above every painted control; a focus ring over whatever is around its control.
+void Session::paintControls(const PaintContext& context) const
+{
+    const double twipsPerUnit = platform_.twipsPerControlUnit();
+    for (const WindowedControl* control : form_->windowedControls()) {
+        if (!coveringPixels(paintedBounds(*control, twipsPerUnit), context.twipsPerPixel)
+                 .intersects(context.painter.clip()))
+            continue;
+        const ControlState state{control == focused_, control == pressedButton_ && buttonDown_};
+        if (const auto* scrollBar = dynamic_cast<const ScrollBar*>(control))
+            paintScrollBar(context, *scrollBar, scrollBarParts(*scrollBar), twipsPerUnit, state);
+        else if (const auto* button = dynamic_cast<const Button*>(control))
+            paintButton(context, *button, twipsPerUnit, state);
     }
 }
 
@@ -152,20 +173,80 @@ void Session::densityChanged()
 void Session::cancelPress()
 {
     scrollBarPress_.cancel();
+    showButtonDown(false);
+    pressedButton_ = nullptr;
     if (!form_)
         return;
     for (WindowedControl* control : form_->windowedControls())
         if (control->native())
             control->native()->cancelPress();
+    invalidateChanges();
 }
 
 void Session::pointerPressed(ScrollBar& scrollBar, int x, int y)
 {
     // Native scroll bars take the pointer themselves.
-    if (ended_ || scrollBarPress_.pressed() || !platform_.paintedControls())
+    if (ended_ || scrollBarPress_.pressed() || pressedButton_ || !platform_.paintedControls())
         return;
     focus(&scrollBar);
     scrollBarPress_.press(scrollBar, x, y);
+    invalidateChanges();
+}
+
+void Session::pointerPressed(int x, int y)
+{
+    if (ended_ || scrollBarPress_.pressed() || pressedButton_)
+        return;
+    WindowedControl* control = controlAt(x, y);
+    if (auto* scrollBar = dynamic_cast<ScrollBar*>(control)) {
+        pointerPressed(*scrollBar, x, y);
+    } else if (auto* button = dynamic_cast<Button*>(control)) {
+        focus(button);
+        pressedButton_ = button;
+        showButtonDown(true);
+        invalidateChanges();
+    }
+}
+
+void Session::pointerMoved(int x, int y)
+{
+    scrollBarPress_.move(x, y);
+    if (pressedButton_)
+        showButtonDown(controlAt(x, y) == pressedButton_);
+    invalidateChanges();
+}
+
+void Session::pointerReleased()
+{
+    scrollBarPress_.release();
+    Button* released = buttonDown_ ? pressedButton_ : nullptr;
+    showButtonDown(false);
+    pressedButton_ = nullptr;
+    invalidateChanges();
+    if (released)
+        click(*released);
+}
+
+void Session::showButtonDown(bool down)
+{
+    if (down == buttonDown_ || !pressedButton_)
+        return;
+    buttonDown_ = down;
+    if (NativeControl* native = pressedButton_->native())
+        native->sync();
+}
+
+WindowedControl* Session::controlAt(int x, int y) const
+{
+    if (!form_)
+        return nullptr;
+    const double twipsPerUnit = platform_.twipsPerControlUnit();
+    for (WindowedControl* control : form_->windowedControls()) {
+        const PixelRect box = realisedGeometry(control->bounds(), twipsPerUnit);
+        if (x >= box.left && x < box.right && y >= box.top && y < box.bottom)
+            return control;
+    }
+    return nullptr;
 }
 
 void Session::tab(bool backwards)
@@ -183,6 +264,7 @@ void Session::tab(bool backwards)
     else
         index = ((current - order.begin()) + (backwards ? count - 1 : 1)) % count;
     focus(order[static_cast<std::size_t>(index)]);
+    invalidateChanges();
 }
 
 void Session::windowActivated()
@@ -193,6 +275,8 @@ void Session::windowActivated()
 
 void Session::focus(WindowedControl* control)
 {
+    if (focused_ && focused_ != control && focused_->native())
+        focused_->native()->focusLost();
     focused_ = control;
     if (control && control->native())
         control->native()->focus();
@@ -202,7 +286,9 @@ std::unique_ptr<NativeControl> Session::createNative(WindowedControl& control)
 {
     NativeControls* natives = platform_.nativeControls();
     if (!natives)
-        return nullptr;
+        return paintsControls() ? std::make_unique<PaintedControlPeer>(control, *platform_.paintedControls(),
+                                                                       platform_.twipsPerControlUnit())
+                                : nullptr;
     if (auto* scrollBar = dynamic_cast<ScrollBar*>(&control))
         return natives->createScrollBar(*scrollBar);
     return natives->createButton(dynamic_cast<Button&>(control));

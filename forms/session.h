@@ -83,10 +83,19 @@ public:
     // behaviour steps, repeats and drags (forms/scroll_bar_behaviour.h); a
     // press takes the focus.
     void pointerPressed(ScrollBar& scrollBar, int x, int y);
-    void pointerMoved(int x, int y) { scrollBarPress_.move(x, y); }
-    void pointerReleased() { scrollBarPress_.release(); }
+    void pointerMoved(int x, int y);
+    void pointerReleased();
     // The platform's one-shot timer elapsed.
     void timerElapsed() { scrollBarPress_.timerElapsed(); }
+
+    // A platform whose controls the Session paints (PaintedControls without
+    // NativeControls) reports the main button's press anywhere in the window: on a scroll
+    // bar it is the press above; on a button it takes the focus and shows
+    // the button down while the pointer stays over it, and a release there
+    // clicks it; elsewhere it does nothing.
+    void pointerPressed(int x, int y);
+    // The windowed control under a point in control units, or none.
+    WindowedControl* controlAt(int x, int y) const;
     // Where such a scroll bar shows its parts, in control units from its
     // top-left corner.
     ScrollBarGeometry::Parts scrollBarParts(const ScrollBar& scrollBar) const
@@ -139,6 +148,12 @@ private:
     void invalidateChanges();
     void focus(WindowedControl* control);
     void report(const RuntimeError& error);
+    // Whether the Session paints the scroll bars and buttons: the platform
+    // has painted controls and no native ones.
+    bool paintsControls() const { return platform_.paintedControls() && !platform_.nativeControls(); }
+    void paintControls(const PaintContext& context) const;
+    // Shows whether the held button is down, as the pointer is over it or not.
+    void showButtonDown(bool down);
 
     Platform& platform_;
     TextWidths text_{platform_}; // what the controls measure and draw text through
@@ -155,6 +170,9 @@ private:
     double wheelNotches_ = 0;
     double wheelPages_ = 0;
     ScrollBarBehaviour scrollBarPress_{*this};
+    // The button the pointer pressed, and whether it is over it.
+    Button* pressedButton_ = nullptr;
+    bool buttonDown_ = false;
 };
 
 } // namespace forms

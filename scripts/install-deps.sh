@@ -9,7 +9,7 @@ set -euo pipefail
 # The default preset builds the tests as well, so building needs their
 # libraries; Xvfb and the screenshot tools open the program without a display.
 packages=(
-    cmake ninja-build g++ qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic libpng-dev
+    cmake ninja-build g++ qt6-base-dev fonts-ipafont-gothic libpng-dev
     googletest libgtest-dev libx11-dev libxcb1-dev libglib2.0-dev pkg-config
     xvfb xauth xdotool imagemagick
 )

@@ -7,11 +7,12 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QGuiApplication>
+#include <QTimer>
 
 #include "forms/form.h"
-#include "hosts/qt/form_window.h"
-#include "hosts/qt/peers.h"
 #include "forms/units.h"
+#include "hosts/qt/form_window.h"
 
 namespace forms::qt {
 
@@ -45,167 +46,306 @@ Q_DECLARE_METATYPE(forms::qt::AtspiReference)
 namespace forms::qt {
 namespace {
 
+using Relations = QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>;
+
 QAccessibleInterface* formWindowFactory(const QString&, QObject* object)
 {
     if (auto* window = dynamic_cast<FormWindow*>(object))
         return new FormWindowInterface(window);
-    if (auto* scrollBar = dynamic_cast<ScrollBarPeer*>(object))
-        return new ScrollBarInterface(scrollBar);
     return nullptr;
 }
 
-using Relations = QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>;
+// A control of the form as a child of the window's interface, with its box
+// in screen coordinates.
+class ControlItem : public QAccessibleInterface {
+public:
+    ControlItem(FormWindow* window, const Control& control) : window_(window), control_(control) {}
+
+    const Control& control() const { return control_; }
+
+    bool isValid() const override { return !window_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return window_.data(); }
+    QAccessibleInterface* parent() const override
+    {
+        return window_ ? QAccessible::queryAccessibleInterface(window_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!window_)
+            return {};
+        const PixelRect box = boxOf();
+        return {window_->mapToGlobal(QPoint(box.left, box.top)), QSize(box.width(), box.height())};
+    }
+
+protected:
+    // In the window's logical pixels.
+    virtual PixelRect boxOf() const { return pixelsOf(control_.bounds(), units::twipsPerDesignedPixel); }
+    FormWindow* formWindow() const { return window_.data(); }
+
+private:
+    QPointer<FormWindow> window_;
+    const Control& control_;
+};
+
+// A painted label (static text named by its caption) or shape (a graphic
+// named by its accessible name, described by its colour).
+class PaintedItem : public ControlItem {
+public:
+    using ControlItem::ControlItem;
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name)
+            return QString::fromStdString(control().spokenName());
+        if (type == QAccessible::Description)
+            return QString::fromStdString(control().spokenDescription());
+        return {};
+    }
+    QAccessible::Role role() const override
+    {
+        return dynamic_cast<const Label*>(&control()) ? QAccessible::StaticText : QAccessible::Graphic;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = !static_cast<const PaintedControl&>(control()).visible();
+        state.readOnly = true;
+        return state;
+    }
+    // Each pair says what the other object is to this one: here, labelled.
+    Relations relations(QAccessible::Relation match) const override
+    {
+        Relations found;
+        if (!formWindow() || !(match & QAccessible::Labelled))
+            return found;
+        for (const WindowedControl* control : formWindow()->form().windowedControls())
+            if (control->label() == &this->control())
+                if (QAccessibleInterface* item = formWindow()->accessibleItem(*control))
+                    found.append({item, QAccessible::Labelled});
+        return found;
+    }
+};
+
+// A scroll bar or the button: focusable, at its realised geometry.
+class WindowedItem : public ControlItem {
+public:
+    using ControlItem::ControlItem;
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focusable = true;
+        state.focused = formWindow() && formWindow()->isActive() &&
+                        formWindow()->session().focusedControl() == &control();
+        return state;
+    }
+
+protected:
+    PixelRect boxOf() const override { return realisedGeometry(control().bounds(), units::twipsPerDesignedPixel); }
+    Session& session() const { return formWindow()->session(); }
+};
+
+// A scroll bar, named by its accessible name and labelled by its channel
+// label, whose caption is its value text and its description.
+class ScrollBarItem : public WindowedItem, public QAccessibleValueInterface {
+public:
+    ScrollBarItem(FormWindow* window, const ScrollBar& scrollBar) : WindowedItem(window, scrollBar) {}
+
+    const ScrollBar& scrollBar() const { return static_cast<const ScrollBar&>(control()); }
+
+    QString text(QAccessible::Text type) const override
+    {
+        const Label* label = scrollBar().label();
+        if (type == QAccessible::Name)
+            return QString::fromStdString(scrollBar().accessibleName());
+        if (label && (type == QAccessible::Value || type == QAccessible::Description))
+            return QString::fromStdString(label->caption());
+        return {};
+    }
+    QAccessible::Role role() const override { return QAccessible::ScrollBar; }
+    Relations relations(QAccessible::Relation match) const override
+    {
+        Relations found;
+        const Label* label = scrollBar().label();
+        if (formWindow() && label && (match & QAccessible::Label))
+            if (QAccessibleInterface* item = formWindow()->accessibleItem(*label))
+                found.append({item, QAccessible::Label});
+        return found;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this) : nullptr;
+    }
+
+    QVariant currentValue() const override { return scrollBar().value(); }
+    // As a thumb let go there: one committed change, kept within the range.
+    void setCurrentValue(const QVariant& value) override
+    {
+        if (formWindow())
+            session().scroll(const_cast<ScrollBar&>(scrollBar()), ScrollAction::ThumbRelease, value.toInt());
+    }
+    QVariant maximumValue() const override { return scrollBar().max(); }
+    QVariant minimumValue() const override { return scrollBar().min(); }
+    QVariant minimumStepSize() const override { return scrollBar().smallChange(); }
+};
+
+// The push button, named by its caption, pressed as a click.
+class ButtonItem : public WindowedItem, public QAccessibleActionInterface {
+public:
+    ButtonItem(FormWindow* window, const Button& button) : WindowedItem(window, button) {}
+
+    QString text(QAccessible::Text type) const override
+    {
+        return type == QAccessible::Name ? QString::fromStdString(button().caption()) : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    // A moment later, as a button pressed by a key shows: the caller has its
+    // answer first, and the click may end the program.
+    void doAction(const QString& name) override
+    {
+        if (name != pressAction() || !formWindow())
+            return;
+        QTimer::singleShot(100, formWindow(), [this] { session().click(const_cast<Button&>(button())); });
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    const Button& button() const { return static_cast<const Button&>(control()); }
+};
 
 } // namespace
 
 void installAccessibility() { QAccessible::installFactory(formWindowFactory); }
 
-// Qt 6.4's bridge sends a name or description change with the changed object
-// where AT-SPI puts the new text, and Orca fails on it. So the change goes out
-// here, with its text, on the connection to the accessibility bus that Qt's
-// bridge serves the objects on (the paths are the bridge's too); where there is
-// no such connection, Qt sends it.
-void announceChange(QAccessibleInterface* item, QAccessible::Event change)
+QAccessibleInterface* accessibleInterfaceOf(FormWindow* window, const Control& control)
+{
+    if (const auto* scrollBar = dynamic_cast<const ScrollBar*>(&control))
+        return new ScrollBarItem(window, *scrollBar);
+    if (const auto* button = dynamic_cast<const Button*>(&control))
+        return new ButtonItem(window, *button);
+    return new PaintedItem(window, control);
+}
+
+const Control* controlOf(QAccessibleInterface* item)
+{
+    const auto* controlItem = dynamic_cast<const ControlItem*>(item);
+    return controlItem ? &controlItem->control() : nullptr;
+}
+
+namespace {
+
+// Sends an AT-SPI event of an object of the program's, as Qt's bridge sends
+// its own: on the connection to the accessibility bus that the bridge serves
+// the objects on, at the bridge's path for the object. False where there is
+// no such connection.
+bool sendAtspiEvent(QAccessibleInterface* item, const QString& kind, const QString& member, const QString& detail,
+                    int detail1, const QString& text)
 {
     const QDBusConnection bus(QStringLiteral("a11y"));
-    if (!bus.isConnected()) {
-        QAccessibleEvent event(item, change);
-        QAccessible::updateAccessibility(&event);
-        return;
-    }
+    if (!bus.isConnected())
+        return false;
     static const QMetaType referenceType = qDBusRegisterMetaType<AtspiReference>();
     Q_UNUSED(referenceType);
     const QString objects = QStringLiteral("/org/a11y/atspi/accessible/");
-    const bool name = change == QAccessible::NameChanged;
-    const QString property =
-        name ? QStringLiteral("accessible-name") : QStringLiteral("accessible-description");
-    const QString text = item->text(name ? QAccessible::Name : QAccessible::Description);
     const AtspiReference application{bus.baseService(), QDBusObjectPath(objects + QStringLiteral("root"))};
     QDBusMessage signal = QDBusMessage::createSignal(objects + QString::number(QAccessible::uniqueId(item)),
-                                                     QStringLiteral("org.a11y.atspi.Event.Object"),
-                                                     QStringLiteral("PropertyChange"));
-    signal << property << 0 << 0 << QVariant::fromValue(QDBusVariant(text))
-           << QVariant::fromValue(application);
-    bus.send(signal);
+                                                     QStringLiteral("org.a11y.atspi.Event.") + kind, member);
+    signal << detail << detail1 << 0 << QVariant::fromValue(QDBusVariant(text)) << QVariant::fromValue(application);
+    return bus.send(signal);
 }
 
-PaintedItemInterface::PaintedItemInterface(FormWindow* window, const PaintedControl& control)
-    : window_(window), control_(control)
+} // namespace
+
+// Qt before 6.5 sends a name or description change with the changed object
+// where AT-SPI puts the new text, and Orca fails on it: there the change goes
+// out directly, with its text.
+void announceChange(QAccessibleInterface* item, QAccessible::Event change)
 {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    const bool name = change == QAccessible::NameChanged;
+    if (sendAtspiEvent(item, QStringLiteral("Object"), QStringLiteral("PropertyChange"),
+                       name ? QStringLiteral("accessible-name") : QStringLiteral("accessible-description"), 0,
+                       item->text(name ? QAccessible::Name : QAccessible::Description)))
+        return;
+#endif
+    QAccessibleEvent event(item, change);
+    QAccessible::updateAccessibility(&event);
 }
 
-QWindow* PaintedItemInterface::window() const { return window_ ? window_->windowHandle() : nullptr; }
-
-QAccessibleInterface* PaintedItemInterface::parent() const
+// Qt's bridge says a window is activated only for a widget's window: a
+// window of the GUI layer says it itself, with its title, as the bridge does.
+void announceActivation(QAccessibleInterface* window, bool active)
 {
-    return window_ ? QAccessible::queryAccessibleInterface(window_.data()) : nullptr;
+    sendAtspiEvent(window, QStringLiteral("Window"), active ? QStringLiteral("Activate") : QStringLiteral("Deactivate"),
+                   QString(), 0, window->text(QAccessible::Name));
 }
 
-QString PaintedItemInterface::text(QAccessible::Text type) const
+FormWindowInterface::FormWindowInterface(FormWindow* window) : QAccessibleObject(window) {}
+
+FormWindow* FormWindowInterface::formWindow() const { return static_cast<FormWindow*>(object()); }
+
+QWindow* FormWindowInterface::window() const { return formWindow(); }
+
+QAccessibleInterface* FormWindowInterface::parent() const
 {
-    if (type == QAccessible::Name)
-        return QString::fromStdString(control_.spokenName());
-    if (type == QAccessible::Description)
-        return QString::fromStdString(control_.spokenDescription());
-    return {};
+    return QAccessible::queryAccessibleInterface(qApp);
 }
 
-QRect PaintedItemInterface::rect() const
+QAccessibleInterface* FormWindowInterface::child(int index) const
 {
-    if (!window_)
-        return {};
-    const PixelRect box = pixelsOf(control_.bounds(), units::twipsPerDesignedPixel);
-    return {window_->mapToGlobal(QPoint(box.left, box.top)), QSize(box.width(), box.height())};
+    const auto& items = formWindow()->accessibleItems();
+    return index >= 0 && static_cast<std::size_t>(index) < items.size()
+               ? QAccessible::accessibleInterface(items[static_cast<std::size_t>(index)])
+               : nullptr;
 }
 
-QAccessible::Role PaintedItemInterface::role() const
-{
-    return dynamic_cast<const Label*>(&control_) ? QAccessible::StaticText : QAccessible::Graphic;
-}
-
-QAccessible::State PaintedItemInterface::state() const
-{
-    QAccessible::State state;
-    state.invisible = !control_.visible();
-    state.readOnly = true;
-    return state;
-}
-
-Relations PaintedItemInterface::relations(QAccessible::Relation match) const
-{
-    // Each pair says what the other object is to this one: here, labelled.
-    Relations found;
-    if (!window_ || !(match & QAccessible::Labelled))
-        return found;
-    for (auto* scrollBar : window_->findChildren<ScrollBarPeer*>())
-        if (scrollBar->control().label() == &control_)
-            found.append({QAccessible::queryAccessibleInterface(scrollBar), QAccessible::Labelled});
-    return found;
-}
-
-ScrollBarInterface::ScrollBarInterface(ScrollBarPeer* scrollBar) : QAccessibleWidget(scrollBar, QAccessible::ScrollBar)
-{
-}
-
-ScrollBarPeer* ScrollBarInterface::scrollBar() const { return static_cast<ScrollBarPeer*>(widget()); }
-
-QString ScrollBarInterface::text(QAccessible::Text type) const
-{
-    const Label* label = scrollBar()->control().label();
-    if (label && (type == QAccessible::Value || type == QAccessible::Description))
-        return QString::fromStdString(label->caption());
-    return QAccessibleWidget::text(type);
-}
-
-Relations ScrollBarInterface::relations(QAccessible::Relation match) const
-{
-    Relations found = QAccessibleWidget::relations(match);
-    auto* window = dynamic_cast<FormWindow*>(scrollBar()->window());
-    const Label* label = scrollBar()->control().label();
-    if (window && label && (match & QAccessible::Label))
-        if (QAccessibleInterface* item = window->accessibleItem(*label))
-            found.append({item, QAccessible::Label});
-    return found;
-}
-
-void* ScrollBarInterface::interface_cast(QAccessible::InterfaceType type)
-{
-    return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
-                                               : QAccessibleWidget::interface_cast(type);
-}
-
-QVariant ScrollBarInterface::currentValue() const { return scrollBar()->value(); }
-void ScrollBarInterface::setCurrentValue(const QVariant& value) { scrollBar()->setValue(value.toInt()); }
-QVariant ScrollBarInterface::maximumValue() const { return scrollBar()->maximum(); }
-QVariant ScrollBarInterface::minimumValue() const { return scrollBar()->minimum(); }
-QVariant ScrollBarInterface::minimumStepSize() const { return scrollBar()->singleStep(); }
-
-FormWindowInterface::FormWindowInterface(FormWindow* window) : QAccessibleWidget(window, QAccessible::Window) {}
-
-FormWindow* FormWindowInterface::formWindow() const { return static_cast<FormWindow*>(widget()); }
-
-QList<QAccessibleInterface*> FormWindowInterface::readingOrder() const
-{
-    FormWindow* window = formWindow();
-    QList<QAccessibleInterface*> order;
-    for (const Control* control : window->form().readingOrder()) {
-        QAccessibleInterface* item = window->accessibleItem(*control);
-        if (!item)
-            if (QWidget* native = window->nativeWidget(*control))
-                item = QAccessible::queryAccessibleInterface(native);
-        if (item)
-            order.append(item);
-    }
-    return order;
-}
-
-int FormWindowInterface::childCount() const { return static_cast<int>(readingOrder().size()); }
-
-QAccessibleInterface* FormWindowInterface::child(int index) const { return readingOrder().value(index); }
+int FormWindowInterface::childCount() const { return static_cast<int>(formWindow()->accessibleItems().size()); }
 
 int FormWindowInterface::indexOfChild(const QAccessibleInterface* child) const
 {
-    return static_cast<int>(readingOrder().indexOf(const_cast<QAccessibleInterface*>(child)));
+    const auto& items = formWindow()->accessibleItems();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (QAccessible::accessibleInterface(items[i]) == child)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QAccessibleInterface* FormWindowInterface::childAt(int x, int y) const
+{
+    // The windowed controls lie above the painted ones, and come last.
+    QAccessibleInterface* found = nullptr;
+    for (int i = 0; i < childCount(); ++i)
+        if (QAccessibleInterface* item = child(i); item->rect().contains(x, y) && !item->state().invisible)
+            if (!found || dynamic_cast<const WindowedControl*>(controlOf(item)))
+                found = item;
+    return found;
+}
+
+QString FormWindowInterface::text(QAccessible::Text type) const
+{
+    return type == QAccessible::Name ? formWindow()->title() : QString();
+}
+
+QRect FormWindowInterface::rect() const { return formWindow()->geometry(); }
+
+QAccessible::State FormWindowInterface::state() const
+{
+    QAccessible::State state;
+    state.active = formWindow()->isActive();
+    state.invisible = !formWindow()->isVisible();
+    return state;
 }
 
 } // namespace forms::qt

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QAccessibleInterface>
-#include <QAccessibleWidget>
+#include <QAccessibleObject>
 #include <QList>
 #include <QPointer>
 
@@ -10,77 +10,43 @@
 namespace forms::qt {
 
 class FormWindow;
-class ScrollBarPeer;
 
-// Lets assistive technology see the labels and shapes that the form window
-// paints itself: each is a child of the window's accessible interface.
+// Lets assistive technology see the form: a Qt program of the GUI layer
+// alone has no accessible widgets, so the window and every control it paints
+// (labels, shapes, scroll bars, the button) have interfaces of their own.
 void installAccessibility();
 
 // Tells assistive technology that an item's name (NameChanged) or description
 // (DescriptionChanged) is now the text it gives.
 void announceChange(QAccessibleInterface* item, QAccessible::Event change);
+// Tells assistive technology that the window became the active one, or no
+// longer is.
+void announceActivation(QAccessibleInterface* window, bool active);
 
-// A painted label (static text named by its caption) or shape (a graphic
-// named by its accessible name, described by its colour).
-class PaintedItemInterface : public QAccessibleInterface {
-public:
-    PaintedItemInterface(FormWindow* window, const PaintedControl& control);
+// A new interface for a control of the form in the window, and the control
+// an interface of the window stands for.
+QAccessibleInterface* accessibleInterfaceOf(FormWindow* window, const Control& control);
+const Control* controlOf(QAccessibleInterface* item);
 
-    bool isValid() const override { return !window_.isNull(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override;
-    QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text type) const override;
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override;
-    QAccessible::Role role() const override;
-    QAccessible::State state() const override;
-    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override;
-
-    const PaintedControl& control() const { return control_; }
-
-private:
-    QPointer<FormWindow> window_;
-    const PaintedControl& control_;
-};
-
-// A scroll bar, labelled by its channel label, whose caption is its value
-// text and its description.
-class ScrollBarInterface : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
-    explicit ScrollBarInterface(ScrollBarPeer* scrollBar);
-
-    QString text(QAccessible::Text type) const override;
-    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override;
-    void* interface_cast(QAccessible::InterfaceType type) override;
-
-    QVariant currentValue() const override;
-    void setCurrentValue(const QVariant& value) override;
-    QVariant maximumValue() const override;
-    QVariant minimumValue() const override;
-    QVariant minimumStepSize() const override;
-
-private:
-    ScrollBarPeer* scrollBar() const;
-};
-
-// The window with its native controls and its painted items as children, in
-// reading order: the title, then each control of the tab order right after
-// its label, then the discs.
-class FormWindowInterface : public QAccessibleWidget {
+// The window, with the form's controls as children in reading order: the
+// title, then each control of the tab order right after its label, then the
+// discs.
+class FormWindowInterface : public QAccessibleObject {
 public:
     explicit FormWindowInterface(FormWindow* window);
-    int childCount() const override;
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override;
     QAccessibleInterface* child(int index) const override;
+    int childCount() const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+    QString text(QAccessible::Text type) const override;
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::Window; }
+    QAccessible::State state() const override;
 
 private:
     FormWindow* formWindow() const;
-    QList<QAccessibleInterface*> readingOrder() const;
 };
 
 } // namespace forms::qt

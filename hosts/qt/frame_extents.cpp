@@ -11,7 +11,7 @@
 #include <vector>
 
 #include <QGuiApplication>
-#include <QWidget>
+#include <QWindow>
 #include <xcb/xcb.h>
 
 namespace forms::qt {
@@ -51,7 +51,7 @@ std::vector<std::uint32_t> cardinals(xcb_connection_t* connection, xcb_window_t 
 
 } // namespace
 
-std::optional<int> requestedFrameWidth(QWidget& window)
+std::optional<int> requestedFrameWidth(QWindow& window)
 {
     // A platform other than X11 may offer the interface without a connection.
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-class QWidget;
+class QWindow;
 
 namespace forms::qt {
 
@@ -11,6 +11,6 @@ namespace forms::qt {
 // _NET_REQUEST_FRAME_EXTENTS and read from _NET_FRAME_EXTENTS. Nothing where
 // the window system is not X11, no window manager offers it, or none answers
 // in time.
-std::optional<int> requestedFrameWidth(QWidget& window);
+std::optional<int> requestedFrameWidth(QWindow& window);
 
 } // namespace forms::qt

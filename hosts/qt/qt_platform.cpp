@@ -1,17 +1,21 @@
-// The Qt platform: a QWidget window that the Session paints into Qt's
-// backing store, native scroll bars and a button, text through Qt's text
-// engine, and a message box for the error report.
+// The Qt platform, on Qt's GUI layer alone: a QWindow into whose backing
+// store the Session paints everything, the scroll bars and the button
+// included, text through Qt's text engine, and a small window of its own for
+// the error report.
 //
 // Of the checklist in forms/platform.h it implements:
 //  1. Start: run() (run.cpp).
-//  2. Pixels out: the form window and its backing store (form_window.cpp).
-//  3. Input in: the window's Tab, wheel and activation (form_window.cpp),
-//     the controls' keys, focus and lost presses (peers.cpp).
+//  2. Pixels out: the form window and its backing store, painted and put on
+//     the screen at once (form_window.cpp).
+//  3. Input in: the window's keys, Tab, wheel, activation and lost presses
+//     (form_window.cpp).
 //  4. Text: Qt fonts, measureText and drawText, here.
-//  5. The rest: the palette's colours and the error report here, the frame
-//     (frame_extents.cpp), announce (form_window.cpp, accessibility.cpp).
-//  6. Native controls: QScrollBar and QPushButton (peers.cpp).
-// Not 7: the scroll bars are Qt's own, with their own timer.
+//  5. The rest: the palette's colours and the error report here
+//     (error_report.cpp), the frame (frame_extents.cpp), announce
+//     (form_window.cpp, accessibility.cpp).
+//  7. Painted controls: the pointer anywhere in the window (form_window.cpp)
+//     and Qt's timer, here; the Session paints the controls.
+// Not 6: there are no native controls.
 
 #include "hosts/qt/qt_platform.h"
 
@@ -24,18 +28,17 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
 #include <QTextLayout>
 
-#include "hosts/qt/form_window.h"
-#include "hosts/qt/peers.h"
 #include "forms/units.h"
+#include "hosts/qt/error_report.h"
+#include "hosts/qt/form_window.h"
 
 namespace forms::qt {
 namespace {
@@ -64,7 +67,11 @@ void QtPlatform::endProcessNow(int status)
     std::_Exit(status);
 }
 
-QtPlatform::QtPlatform(ProcessEnd endProcess) : endProcess_(std::move(endProcess)) {}
+QtPlatform::QtPlatform(ProcessEnd endProcess) : endProcess_(std::move(endProcess))
+{
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { session_->timerElapsed(); });
+}
 
 QtPlatform::~QtPlatform() = default;
 
@@ -74,7 +81,7 @@ void QtPlatform::createWindow(const Form& form, Session& session)
     window_ = std::make_unique<FormWindow>(form, session);
 }
 
-double QtPlatform::twipsPerPixel() const { return twipsPerControlUnit() / window_->devicePixelRatioF(); }
+double QtPlatform::twipsPerPixel() const { return twipsPerControlUnit() / window_->devicePixelRatio(); }
 
 double QtPlatform::twipsPerControlUnit() const { return units::twipsPerDesignedPixel; }
 
@@ -88,19 +95,23 @@ std::optional<float> QtPlatform::outerWidth() const
 
 void QtPlatform::showWindow() { window_->showFirst(); }
 
-void QtPlatform::invalidate(const PixelRect& area) { window_->updateDevicePixels(area); }
+void QtPlatform::invalidate(const PixelRect& area) { window_->paintDevicePixels(area); }
 
 Colour QtPlatform::systemColour(int index) const
 {
-    // The colours the program uses; the rest fall back to the window's.
+    // The colours the program uses, from the desktop's palette; the rest
+    // fall back to the window's.
+    static constexpr std::pair<Colour, QPalette::ColorRole> roles[] = {
+        {windowTextColour, QPalette::WindowText},     {buttonFaceColour, QPalette::Button},
+        {buttonTextColour, QPalette::ButtonText},     {buttonHighlightColour, QPalette::Light},
+        {lightEdgeColour, QPalette::Midlight},        {buttonShadowColour, QPalette::Dark},
+        {darkShadowColour, QPalette::Shadow},         {highlightColour, QPalette::Highlight},
+    };
     QPalette::ColorRole role = QPalette::Window;
-    if (index == systemColourIndex(windowTextColour))
-        role = QPalette::WindowText;
-    else if (index == systemColourIndex(buttonFaceColour))
-        role = QPalette::Button;
-    else if (index == systemColourIndex(buttonTextColour))
-        role = QPalette::ButtonText;
-    const QColor colour = QApplication::palette().color(role);
+    for (const auto& [colour, paletteRole] : roles)
+        if (index == systemColourIndex(colour))
+            role = paletteRole;
+    const QColor colour = QGuiApplication::palette().color(role);
     return rgb(colour.red(), colour.green(), colour.blue());
 }
 
@@ -180,24 +191,20 @@ void QtPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, 
         painter.drawGlyphRun(QPointF(x - clip.left, y - clip.top), run);
 }
 
-std::unique_ptr<NativeControl> QtPlatform::createScrollBar(ScrollBar& control)
+void QtPlatform::controlChanged(const WindowedControl& control)
 {
-    return std::make_unique<ScrollBarPeer>(window_.get(), control, *session_);
+    if (const auto* scrollBar = dynamic_cast<const ScrollBar*>(&control))
+        window_->announceValue(*scrollBar);
 }
 
-std::unique_ptr<NativeControl> QtPlatform::createButton(Button& control)
-{
-    return std::make_unique<ButtonPeer>(window_.get(), control, *session_, *this);
-}
+void QtPlatform::controlFocused(const WindowedControl& control) { window_->announceFocus(control); }
 
 void QtPlatform::announce(const Control& control, Property property) { window_->announce(control, property); }
 
 void QtPlatform::showErrorReport(const std::string& title, const std::string& text)
 {
-    loadQtTexts();
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(text),
-                    QMessageBox::Ok);
-    box.exec();
+    ErrorReport report(QString::fromStdString(title), QString::fromStdString(text));
+    report.exec();
 }
 
 } // namespace forms::qt

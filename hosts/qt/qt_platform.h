@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QList>
+#include <QTimer>
 
 #include "forms/platform.h"
 #include "forms/session.h"
@@ -17,10 +18,12 @@ namespace forms::qt {
 
 class FormWindow;
 
-// Hosts a form on Qt Widgets: a top-level window that the Session paints
-// straight into Qt's backing store, native scroll bars and a button, text
-// through Qt's text engine and a message box for the error report.
-class QtPlatform : public Platform, private NativeControls {
+// Hosts a form on Qt's GUI layer alone: a top-level window into whose
+// backing store the Session paints everything, the scroll bars and the
+// button included (the toolkit's own, driven by the pointer and Qt's timer),
+// text through Qt's text engine and a small window of its own for the error
+// report.
+class QtPlatform : public Platform, private PaintedControls {
 public:
     // Ends the process with a status; the default ends it at once, without
     // unwinding or handling any further event.
@@ -42,13 +45,15 @@ public:
     std::optional<float> outerWidth() const override;
     void showWindow() override;
     void invalidate(const PixelRect& area) override;
+    PaintedControls* paintedControls() override { return this; }
+    void startTimer(int milliseconds) override { timer_.start(milliseconds); }
+    void cancelTimer() override { timer_.stop(); }
+    void controlChanged(const WindowedControl& control) override;
+    void controlFocused(const WindowedControl& control) override;
     Colour systemColour(int index) const override;
     int measureText(const std::string& text, const TextStyle& style) override;
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                   const TextStyle& style, Colour colour) override;
-    NativeControls* nativeControls() override { return this; }
-    std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) override;
-    std::unique_ptr<NativeControl> createButton(Button& control) override;
     void announce(const Control& control, Property property) override;
     void showErrorReport(const std::string& title, const std::string& text) override;
     void endProcess(int status) override { endProcess_(status); }
@@ -63,6 +68,7 @@ private:
     ProcessEnd endProcess_;
     Session* session_ = nullptr;
     std::unique_ptr<FormWindow> window_;
+    QTimer timer_; // the Session's one-shot timer
     std::map<std::string, QString> families_;
     std::map<TextStyle, QFont> fonts_;
     std::map<std::pair<TextStyle, std::string>, QList<QGlyphRun>> texts_;
@@ -70,12 +76,7 @@ private:
 };
 
 // Application-wide settings: the program's name, desktop file and locale,
-// and the Fusion style.
+// and the accessibility of the form's window.
 void configureApplication(const ProgramIdentity& identity);
-
-// Qt's own Japanese texts, where installed: loaded when something of Qt's is
-// first about to show them (a scroll bar's menu, the error report's button),
-// so that a start that shows none does not pay for them.
-void loadQtTexts();
 
 } // namespace forms::qt

@@ -1,4 +1,5 @@
 #include <glib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -7,13 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
-#include <QStyleFactory>
-#include <QTranslator>
 
 #include "hosts/qt/accessibility.h"
 #include "hosts/qt/qt_platform.h"
@@ -138,27 +136,25 @@ void avoidBusAutolaunch()
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
+// Each image Qt shares with the X server passes a descriptor along, and
+// where the process has none left for it libxcb drops the connection, and Qt
+// ends with lines of its own. With only a few descriptors allowed, the
+// window's pixels go to the X server without shared memory.
+void avoidSharedImagesWithFewDescriptors()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 64)
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 } // namespace
 
 void configureApplication(const ProgramIdentity& identity)
 {
-    QApplication::setApplicationName(QString::fromStdString(identity.name));
+    QGuiApplication::setApplicationName(QString::fromStdString(identity.name));
     QGuiApplication::setDesktopFileName(QString::fromStdString(identity.desktopId));
     installAccessibility();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QLocale::setDefault(QLocale(QString::fromStdString(identity.locale)));
-}
-
-void loadQtTexts()
-{
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    static QTranslator translator;
-    if (translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&translator);
 }
 
 } // namespace qt
@@ -170,6 +166,7 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
     qt::programName = identity.name;
     qt::avoidBusAutolaunch();
     qt::rejectUnusableScaleFactor();
+    qt::avoidSharedImagesWithFewDescriptors();
     g_log_set_handler("GLib", static_cast<GLogLevelFlags>(G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL), qt::endOnGlibError,
                       nullptr);
 
@@ -178,7 +175,7 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
     int argumentCount = 1;
 
     qt::qtHandler = qInstallMessageHandler(qt::holdStartupMessage);
-    QApplication application(argumentCount, arguments);
+    QGuiApplication application(argumentCount, arguments);
     // A platform without a screen (a frame buffer that cannot be opened, say)
     // would end in Qt's abort when the window is made.
     if (QGuiApplication::screens().isEmpty())
@@ -194,7 +191,7 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
     qt::rejectUnusableWindowSize(*form, platform);
     if (!session.start(*form))
         return 1;
-    return QApplication::exec();
+    return QGuiApplication::exec();
 }
 
 } // namespace forms

@@ -22,7 +22,7 @@ QPalette highContrast()
 
 class HighContrast : public ShownForm {
 protected:
-    void TearDown() override { QApplication::setPalette(usual); }
+    void TearDown() override { QGuiApplication::setPalette(usual); }
 
     // How many pixels of an area of the window, in pixels at 96 dpi, have the
     // colour.
@@ -40,7 +40,7 @@ protected:
                      static_cast<int>(bounds.width / 15), static_cast<int>(bounds.height / 15));
     }
 
-    const QPalette usual = QApplication::palette();
+    const QPalette usual = QGuiApplication::palette();
 };
 
 constexpr forms::Colour black = forms::rgb(0, 0, 0);
@@ -49,7 +49,7 @@ constexpr forms::Colour white = forms::rgb(255, 255, 255);
 // The scheme changes while the window is open, as a desktop switches it.
 TEST_F(HighContrast, ControlsReadInTheSchemesColoursAndThePictureKeepsItsOwn)
 {
-    QApplication::setPalette(highContrast());
+    QGuiApplication::setPalette(highContrast());
     const QImage image = screenshot();
 
     // The picture is what the lesson is about: its colours stay.
@@ -72,9 +72,84 @@ TEST_F(HighContrast, ControlsReadInTheSchemesColoursAndThePictureKeepsItsOwn)
     // the scheme's text colour (the focused red one has its focus rectangle
     // there too, so the others show it).
     for (const int index : {2, 3}) {
-        QScrollBar* bar = slider(index);
-        const QRect thumb = part(bar, QStyle::SC_ScrollBarSlider).translated(bar->pos());
+        const QRect thumb = part(slider(index), Part::Thumb);
         EXPECT_GT(count(image, thumb, white), thumb.width()) << "the thumb of slider " << index;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The page's scheme, the light one its stand-ins' style sheet paints in.
+QPalette pageScheme()
+{
+    const auto colour = [](forms::Colour systemColour) {
+        const forms::Colour c = forms::lightSchemeColour(forms::systemColourIndex(systemColour));
+        return QColor(forms::redOf(c), forms::greenOf(c), forms::blueOf(c));
+    };
+    QPalette palette;
+    const std::pair<QPalette::ColorRole, forms::Colour> roles[] = {
+        {QPalette::Window, forms::windowColour},          {QPalette::WindowText, forms::windowTextColour},
+        {QPalette::Button, forms::buttonFaceColour},      {QPalette::ButtonText, forms::buttonTextColour},
+        {QPalette::Light, forms::buttonHighlightColour},  {QPalette::Midlight, forms::lightEdgeColour},
+        {QPalette::Dark, forms::buttonShadowColour},      {QPalette::Shadow, forms::darkShadowColour},
+        {QPalette::Highlight, forms::highlightColour},
+    };
+    for (const auto& [role, systemColour] : roles)
+        palette.setColor(role, colour(systemColour));
+    return palette;
+}
+
+class PageScheme : public HighContrast {};
+
+// Under the page's scheme the window has the page's pixels: these are read
+// from the page in a browser at the designed size, the red slider focused.
+TEST_F(PageScheme, ControlsHaveThePagesPixels)
+{
+    QGuiApplication::setPalette(pageScheme());
+    const QImage image = screenshot();
+    struct Sample {
+        const char* what;
+        int x, y; // pixels at 96 dpi
+        forms::Colour colour;
+    };
+    constexpr forms::Colour ring = forms::rgb(255, 255, 255), light = forms::rgb(0xDF, 0xDF, 0xDF),
+                            highlight = forms::rgb(255, 255, 255), face = forms::rgb(0xC0, 0xC0, 0xC0),
+                            shadow = forms::rgb(0x80, 0x80, 0x80), dark = forms::rgb(0, 0, 0),
+                            navy = forms::rgb(0, 0, 0x80), quitFace = forms::rgb(0xFF, 0x80, 0x80);
+    const Sample samples[] = {
+        {"red focus ring, outer", 50, 91, ring},
+        {"red focus ring, inner", 51, 91, ring},
+        {"between the ring and the bar", 52, 91, 0},
+        {"ring above", 100, 81, ring},
+        {"left arrow, top left", 53, 83, light},
+        {"left arrow, highlight", 54, 84, highlight},
+        {"left arrow, face", 56, 86, face},
+        {"left arrow, shadow", 55, 98, shadow},
+        {"left arrow, bottom right", 69, 99, dark},
+        {"left arrow, top right", 69, 83, dark},
+        {"left arrow, glyph", 62, 91, dark},
+        {"trough, even square", 184, 83, face},
+        {"trough, odd square", 185, 83, highlight},
+        {"trough, next row", 184, 84, highlight},
+        {"focused thumb, top left", 188, 83, light},
+        {"focused thumb, face", 192, 90, navy},
+        {"green thumb, face", 379, 90, face},
+        {"green trough", 240 + 17, 83, face},
+        {"quit button, top left", 392, 376, light},
+        {"quit button, highlight", 393, 377, highlight},
+        {"quit button, face", 395, 379, quitFace},
+        {"quit button, shadow", 487, 377, shadow},
+        {"quit button, bottom right", 488, 416, dark},
+        {"quit button, bottom shadow", 400, 415, shadow},
+    };
+    const double ratio = window()->devicePixelRatio();
+    for (const Sample& sample : samples) {
+        // The middle of the pixel's device pixels.
+        const QColor colour = image.pixelColor(static_cast<int>((sample.x + 0.5) * ratio),
+                                               static_cast<int>((sample.y + 0.5) * ratio));
+        EXPECT_EQ(forms::rgb(colour.red(), colour.green(), colour.blue()), sample.colour) << sample.what;
     }
 }
 

@@ -45,10 +45,11 @@ rm -f "$build"/*.deb
 deb=$(ls "$build"/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 # Each a dependency of its own, the faces one choice among the three the program looks for.
-for needed in libqt6widgets6 libqt6gui6 'fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic' qt6-qpa-plugins \
-    qt6-translations-l10n; do
+for needed in libqt6gui6 'fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic' qt6-qpa-plugins; do
     [[ ", $depends, " == *", $needed"[,\ ]* ]] || fail "the package does not depend on $needed: $depends"
 done
+# The program is on Qt's GUI layer alone.
+[[ $depends != *libqt6widgets6* ]] || fail "the package depends on Qt Widgets: $depends"
 [[ $(dpkg-deb -f "$deb" Version) == 1.00 ]] || fail "package version"
 dpkg-deb -x "$deb" "$work/root"
 if grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt"; then

@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include <QResizeEvent>
 #include <QWheelEvent>
 
 #include "channels/channel.h"
@@ -34,6 +35,17 @@ int monkeyActions()
     return actions ? std::atoi(actions) : 2000;
 }
 
+// The size of the last resize event a window had.
+struct ResizeSeen : QObject {
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            size = static_cast<QResizeEvent*>(event)->size();
+        return false;
+    }
+    QSize size;
+};
+
 class Monkey : public ShownForm, public testing::WithParamInterface<unsigned> {
 protected:
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
@@ -51,52 +63,48 @@ protected:
 
     std::optional<int> actOn(int channel, std::string& what)
     {
-        QScrollBar* bar = slider(channel);
-        const int value = bar->value();
+        forms::ScrollBar& bar = slider(channel);
+        const int value = bar.value();
         const auto clamp = [](int v) { return std::clamp(v, 0, 255); };
         switch (pick(10)) {
         case 0: {
             const bool down = pick(2) == 0;
             what = "arrow click " + std::to_string(channel) + (down ? " down" : " up");
-            click(bar, part(bar, down ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine).center());
+            click(part(bar, down ? Part::LeftArrow : Part::RightArrow).center());
             return clamp(value + (down ? -1 : 1));
         }
         case 1: {
-            const QRect thumb = part(bar, QStyle::SC_ScrollBarSlider);
-            const QRect groove = part(bar, QStyle::SC_ScrollBarGroove);
+            const QRect thumb = part(bar, Part::Thumb);
+            const QRect groove = part(bar, Part::Trough);
             const bool left = pick(2) == 0;
             const int x = left ? groove.left() + 1 : groove.right() - 1;
             if ((left && x >= thumb.left()) || (!left && x <= thumb.right()))
                 return value; // the thumb covers that end of the trough
             what = "trough click " + std::to_string(channel) + (left ? " left" : " right");
-            click(bar, QPoint(x, bar->height() / 2));
+            click(QPoint(x, groove.center().y()));
             return clamp(value + (left ? -10 : 10));
         }
         case 2: {
             if (pick(20) != 0)
                 return value;
             what = "hold arrow " + std::to_string(channel);
-            const QPoint arrow = part(bar, pick(2) ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine).center();
-            QTest::mousePress(bar, Qt::LeftButton, {}, arrow);
+            const QPoint arrow = part(bar, pick(2) ? Part::LeftArrow : Part::RightArrow).center();
+            press(arrow);
             QTest::qWait(300 + pick(300));
-            QTest::mouseRelease(bar, Qt::LeftButton, {}, arrow);
+            release(arrow);
             return std::nullopt;
         }
         case 3: {
             what = "drag " + std::to_string(channel);
-            const auto send = [bar](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-                QMouseEvent event(type, at, bar->mapToGlobal(at), button, held, Qt::NoModifier);
-                QApplication::sendEvent(bar, &event);
-            };
-            QPoint at = part(bar, QStyle::SC_ScrollBarSlider).center();
-            send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            QPoint at = part(bar, Part::Thumb).center();
+            press(at);
             for (int step = pick(6); step > 0; --step) {
                 at.rx() += pick(61) - 30;
-                send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+                move(at);
                 if (form.hscrColor(static_cast<std::int16_t>(channel)).value() != value)
                     ADD_FAILURE() << "a drag committed before its release";
             }
-            send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            release(at);
             return std::nullopt;
         }
         case 4: {
@@ -109,33 +117,39 @@ protected:
                                 {Qt::Key_Home, 0},      {Qt::Key_End, 999}};
             const Key key = keys[pick(8)];
             what = "key " + std::to_string(key.key) + " on " + std::to_string(channel);
-            bar->setFocus();
-            QTest::keyClick(bar, key.key);
+            while (focused() != &bar)
+                this->key(Qt::Key_Tab);
+            this->key(key.key);
             return key.step == 0 ? 0 : key.step == 999 ? 255 : clamp(value + key.step);
         }
         case 5: {
             what = "wheel on " + std::to_string(channel);
-            const QPoint at = part(bar, QStyle::SC_ScrollBarGroove).center();
-            QWheelEvent wheel(at, bar->mapToGlobal(at), {}, QPoint(0, pick(2) ? 120 : -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(bar, &wheel);
+            wheel(part(bar, Part::Trough).center(), pick(2) ? 120 : -120);
             return std::nullopt;
         }
         case 6: {
             const bool back = pick(2) == 0;
             what = back ? "shift+tab" : "tab";
-            if (QWidget* focus = QApplication::focusWidget())
-                QTest::keyClick(focus, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            key(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
             return value;
         }
         case 7: {
+            QSize size(518, 545);
             if (pick(3) == 0) {
                 what = "resize to the designed size";
-                window()->resize(518, 545);
             } else {
                 what = "resize";
-                window()->resize(200 + pick(700), 200 + pick(700));
+                size = QSize(200 + pick(700), 200 + pick(700));
             }
+            // The window system reports the new size, and the window paints it then.
+            ResizeSeen seen;
+            window()->installEventFilter(&seen);
+            const QSize before = window()->size();
+            window()->resize(size);
+            if (size != before) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size == size; }, 2000)) << what;
+            }
+            window()->removeEventFilter(&seen);
             QCoreApplication::processEvents();
             return value;
         }
@@ -153,7 +167,7 @@ protected:
                                      {386, 200}, {233, 260}, {233, 426}, {480, 520}, {20, 300}};
             const QPoint at = points[pick(10)];
             what = "click on the window at " + std::to_string(at.x()) + "," + std::to_string(at.y());
-            QTest::mouseClick(window(), Qt::LeftButton, {}, at);
+            click(at);
             return value;
         }
         }
@@ -165,15 +179,14 @@ protected:
         forms::Colour mix[4] = {};
         for (std::int16_t i = 1; i <= 3; ++i) {
             const std::int16_t value = form.hscrColor(i).value();
-            ASSERT_EQ(slider(i)->value(), value) << context;
             ASSERT_EQ(form.intColor(i), value) << context;
             ASSERT_EQ(form.lblColor(i).caption(), channels::channelCaption(i, value)) << context;
             ASSERT_EQ(form.shpBox(i).backColour(), channels::channelColour(i, value)) << context;
             mix[i] = channels::channelColour(i, value);
         }
-        // What the window paints, rendered afresh.
-        const QImage picture = window()->grab().toImage();
-        const double ratio = window()->devicePixelRatioF();
+        // What the window shows.
+        const QImage picture = window()->screen()->grabWindow(window()->winId()).toImage();
+        const double ratio = window()->devicePixelRatio();
         for (const Region& region : regions) {
             const int x = static_cast<int>(region.x / 15 * ratio), y = static_cast<int>(region.y / 15 * ratio);
             if (x >= picture.width() || y >= picture.height())
@@ -197,7 +210,7 @@ TEST_P(Monkey, RandomUseKeepsEveryInvariant)
         const std::string context =
             "after action " + std::to_string(action) + " (" + what + "), seed " + std::to_string(GetParam());
         if (outcome.value) {
-            ASSERT_EQ(slider(outcome.channel)->value(), *outcome.value) << context;
+            ASSERT_EQ(slider(outcome.channel).value(), *outcome.value) << context;
         }
         checkInvariants(context);
         if (HasFatalFailure())

@@ -2,17 +2,10 @@
 
 #include <cstdlib>
 
-#include <QFontMetrics>
 #include <QImageReader>
-#include <QMenu>
-#include <QMessageBox>
-#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -20,41 +13,77 @@
 #include "channels/channel.h"
 #include "channels/channel_update.h"
 #include "hosts/qt/accessibility.h"
+#include "hosts/qt/error_report.h"
 #include "qt/shown_form.h"
 
 namespace {
 
+// The middle of a scroll bar's row, at x.
+QPoint onBar(const QRect& part, int x) { return {x, part.center().y()}; }
+
 TEST_F(ShownForm, ATroughClickPagesDownAndCommitsOnce)
 {
-    QScrollBar* green = slider(2);
-    const QRect thumb = part(green, QStyle::SC_ScrollBarSlider);
-    click(green, QPoint(thumb.left() - 10, green->height() / 2));
+    const QRect thumb = part(slider(2), Part::Thumb);
+    click(onBar(thumb, thumb.left() - 10));
     EXPECT_EQ(updates.channels, std::vector<int>{2});
     EXPECT_EQ(form.lblColor(2).caption(), "緑(Green)= 245[F5]");
     EXPECT_EQ(form.shpBox(2).backColour(), 0x0000F500u);
+    EXPECT_EQ(focused(), &slider(2)) << "a press takes the focus";
 }
 
 TEST_F(ShownForm, ArrowClicksStepOnceEach)
 {
-    QScrollBar* red = slider(1);
-    click(red, part(red, QStyle::SC_ScrollBarSubLine).center());
+    click(part(slider(1), Part::LeftArrow).center());
     EXPECT_EQ(form.lblColor(1).caption(), "赤(Red)= 254[FE]");
-    click(red, part(red, QStyle::SC_ScrollBarAddLine).center());
+    click(part(slider(1), Part::RightArrow).center());
     EXPECT_EQ(form.lblColor(1).caption(), "赤(Red)= 255[FF]");
     EXPECT_EQ(updates.channels, (std::vector<int>{1, 1}));
 }
 
 TEST_F(ShownForm, HoldingAnArrowRepeatsWithAChangeForEveryStep)
 {
-    QScrollBar* red = slider(1);
-    const QPoint arrow = part(red, QStyle::SC_ScrollBarSubLine).center();
-    QTest::mousePress(red, Qt::LeftButton, {}, arrow);
+    const QPoint arrow = part(slider(1), Part::LeftArrow).center();
+    press(arrow);
     QTest::qWait(900);
-    QTest::mouseRelease(red, Qt::LeftButton, {}, arrow);
+    release(arrow);
     QCoreApplication::processEvents();
     ASSERT_GE(updates.channels.size(), 3u);
     EXPECT_EQ(updates.channels, std::vector<int>(updates.channels.size(), 1));
     EXPECT_EQ(form.intColor(1), 255 - static_cast<int>(updates.channels.size()));
+    const std::int16_t released = slider(1).value();
+    QTest::qWait(300); // time for repeats that should not come
+    EXPECT_EQ(slider(1).value(), released);
+}
+
+// Held with the X server's own pointer: each step is the large change, and
+// the last one leaves the thumb under the pointer.
+TEST_F(ShownForm, AHeldTroughStepsByTenAndStopsWithTheThumbUnderThePointer)
+{
+    std::vector<int> values;
+    const auto update = slider(1).onChange;
+    slider(1).onChange = [&](const std::int16_t& index) {
+        values.push_back(slider(1).value());
+        update(index);
+    };
+    const QRect trough = part(slider(1), Part::Trough);
+    const QPoint at = window()->mapToGlobal(onBar(trough, trough.left() + trough.width() / 3));
+    const QPoint onScreen = at * window()->devicePixelRatio(); // in the X server's pixels
+    const auto xdotool = [](const QStringList& arguments) { QProcess::execute(QStringLiteral("xdotool"), arguments); };
+    xdotool({QStringLiteral("mousemove"), QString::number(onScreen.x()), QString::number(onScreen.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int wait = 0; wait < 60 && !part(slider(1), Part::Thumb).contains(window()->mapFromGlobal(at)); ++wait)
+        QTest::qWait(50);
+    QTest::qWait(300);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTest::qWait(100);
+    ASSERT_GE(values.size(), 2u);
+    int previous = 255;
+    for (const int value : values) {
+        EXPECT_EQ(previous - value, 10) << "from " << previous << " to " << value;
+        previous = value;
+    }
+    EXPECT_TRUE(part(slider(1), Part::Thumb).contains(window()->mapFromGlobal(at)))
+        << "the thumb at " << slider(1).value();
 }
 
 TEST_F(ShownForm, KeysOnAFocusedSliderStepItWithAChangeEach)
@@ -69,11 +98,11 @@ TEST_F(ShownForm, KeysOnAFocusedSliderStepItWithAChangeEach)
         {"Left", Qt::Key_Left, 1},       {"Up", Qt::Key_Up, 0},           {"PageDown", Qt::Key_PageDown, 10},
         {"PageDown", Qt::Key_PageDown, 20}, {"PageUp", Qt::Key_PageUp, 10}, {"End", Qt::Key_End, 255},
     };
-    QScrollBar* blue = slider(3);
-    blue->setFocus();
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focused(), &slider(3));
     for (const auto& step : steps) {
         updates.channels.clear();
-        QTest::keyClick(blue, step.key);
+        key(step.key);
         EXPECT_EQ(form.hscrColor(3).value(), step.expected) << step.name;
         EXPECT_EQ(form.intColor(3), step.expected) << step.name;
         EXPECT_EQ(updates.channels, std::vector<int>{3}) << step.name;
@@ -81,267 +110,253 @@ TEST_F(ShownForm, KeysOnAFocusedSliderStepItWithAChangeEach)
     EXPECT_EQ(form.lblColor(3).caption(), "青(Blue)= 255[FF]");
 }
 
+// The thumb follows the pointer, far below the bar too, and only its
+// release commits.
 TEST_F(ShownForm, ADragCommitsOnlyOnRelease)
 {
-    QScrollBar* blue = slider(3);
-    const QRect thumb = part(blue, QStyle::SC_ScrollBarSlider);
-    const QRect groove = part(blue, QStyle::SC_ScrollBarGroove);
+    const QRect thumb = part(slider(3), Part::Thumb);
+    const QRect trough = part(slider(3), Part::Trough);
     const QPoint start = thumb.center();
-    const auto send = [blue](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, blue->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(blue, &event);
-    };
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    press(start);
     const QImage before = screenshot();
     QPoint at = start;
     for (int step = 0; step < 8; ++step) {
-        at.rx() -= (start.x() - groove.left()) / 16;
-        send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-        QCoreApplication::processEvents();
+        at += QPoint(-(start.x() - trough.left()) / 16, 10);
+        move(at);
     }
     EXPECT_TRUE(updates.channels.empty());
     EXPECT_EQ(form.lblColor(3).caption(), "青(Blue)= 255[FF]");
     EXPECT_EQ(pixel(screenshot(), 3500, 6400), pixel(before, 3500, 6400));
-    const int released = blue->sliderPosition();
-    EXPECT_LT(released, 255);
-    send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    EXPECT_LT(part(slider(3), Part::Thumb).left(), thumb.left()) << "the thumb follows the pointer";
+    release(at);
     QCoreApplication::processEvents();
     EXPECT_EQ(updates.channels, std::vector<int>{3});
-    EXPECT_EQ(form.hscrColor(3).value(), released);
-    EXPECT_EQ(form.shpBox(3).backColour(), forms::rgb(0, 0, released));
+    EXPECT_LT(form.hscrColor(3).value(), 255);
+    EXPECT_EQ(form.shpBox(3).backColour(), forms::rgb(0, 0, form.hscrColor(3).value()));
 }
 
 // Ways in which the release of a held mouse button never reaches a slider.
 struct LostRelease {
     const char* name;
-    void (*lose)(QWidget* window, QScrollBar* bar, QPoint at);
+    void (*lose)(ShownForm& test, QPoint at);
 };
 
-void unmapAndMapAgain(QWidget* window, QScrollBar*, QPoint)
-{
-    // As a switch of virtual desktop does, from outside the program.
-    const QString id = QString::number(window->winId());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), QStringLiteral("--sync"), id});
-    QTest::qWait(100);
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowmap"), QStringLiteral("--sync"), id});
-    QTest::qWait(100);
-}
+void xdotool(const QStringList& arguments) { QProcess::execute(QStringLiteral("xdotool"), arguments); }
 
-void moveWithNoButtonHeld(QWidget*, QScrollBar* bar, QPoint at)
-{
-    QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &move);
-}
-
-// The slider's own menu opens over the press; the buttons are let go away
-// from it and Escape closes it.
-void closeTheMenuSoon(Qt::MouseButtons held)
-{
-    QTimer::singleShot(200, [held] {
-        QWidget* menu = QApplication::activePopupWidget();
-        if (!menu)
-            return;
-        for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton})
-            if (held & button)
-                QTest::mouseRelease(menu, button, {}, QPoint(-20, -20));
-        if (QApplication::activePopupWidget() == menu)
-            QTest::keyClick(menu, Qt::Key_Escape);
-    });
-}
-
-void menuKey(QWidget*, QScrollBar*, QPoint)
-{
-    // From the X server: the window system turns this key into the menu's event.
-    closeTheMenuSoon(Qt::LeftButton);
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Menu")});
-    QTest::qWait(300);
-}
-
-void rightClick(QWidget* window, QScrollBar* bar, QPoint at)
-{
-    closeTheMenuSoon(Qt::LeftButton | Qt::RightButton);
-    // Through the window, which turns the press into the menu's event.
-    QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, bar->mapTo(window, at));
-}
-
-void escape(QWidget*, QScrollBar* bar, QPoint) { QTest::keyClick(bar, Qt::Key_Escape); }
-
-class LostReleases : public ShownForm, public testing::WithParamInterface<LostRelease> {};
+class LostReleases : public ShownForm, public testing::WithParamInterface<LostRelease> {
+public:
+    void unmapAndMapAgain()
+    {
+        // As a switch of virtual desktop does, from outside the program.
+        const QString id = QString::number(window()->winId());
+        xdotool({QStringLiteral("windowunmap"), QStringLiteral("--sync"), id});
+        QTest::qWait(100);
+        xdotool({QStringLiteral("windowmap"), QStringLiteral("--sync"), id});
+        QTest::qWait(100);
+    }
+    void anotherWindowActive()
+    {
+        QWindow other;
+        other.resize(50, 50);
+        other.show();
+        other.requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+        window()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window()));
+    }
+    void moveWithNoButtonHeld(QPoint at) { move(at, false); }
+    // From the X server: the key the window system turns into a menu's.
+    void menuKey() { xdotool({QStringLiteral("key"), QStringLiteral("Menu")}); QTest::qWait(200); }
+    void rightClick(QPoint at) { QTest::mousePress(window(), Qt::RightButton, {}, at); }
+    void escape() { key(Qt::Key_Escape); }
+};
 
 TEST_P(LostReleases, StopTheRepeatAndCancelAHalfDoneDrag)
 {
-    QScrollBar* red = slider(1);
-    const QPoint arrow = part(red, QStyle::SC_ScrollBarSubLine).center();
-    QTest::mousePress(red, Qt::LeftButton, {}, arrow);
+    const QPoint arrow = part(slider(1), Part::LeftArrow).center();
+    press(arrow);
     QTest::qWait(600);
-    GetParam().lose(window(), red, arrow);
+    GetParam().lose(*this, arrow);
     QTest::qWait(100);
     const std::int16_t stopped = form.hscrColor(1).value();
     QTest::qWait(500);
     EXPECT_EQ(form.hscrColor(1).value(), stopped) << "the arrow goes on repeating";
-    EXPECT_EQ(red->value(), stopped);
+    release(arrow);
 
-    QScrollBar* blue = slider(3);
-    const QPoint thumb = part(blue, QStyle::SC_ScrollBarSlider).center();
-    QTest::mousePress(blue, Qt::LeftButton, {}, thumb);
-    const QPoint moved = thumb - QPoint(40, 0);
-    QMouseEvent drag(QEvent::MouseMove, moved, blue->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(blue, &drag);
-    ASSERT_LT(blue->sliderPosition(), 255);
+    const QRect thumb = part(slider(3), Part::Thumb);
+    press(thumb.center());
+    const QPoint moved = thumb.center() - QPoint(40, 0);
+    move(moved);
+    ASSERT_LT(part(slider(3), Part::Thumb).left(), thumb.left());
     updates.channels.clear();
-    GetParam().lose(window(), blue, moved);
+    GetParam().lose(*this, moved);
     QTest::qWait(100);
-    EXPECT_EQ(blue->sliderPosition(), 255) << "the thumb goes back to the value its label states";
+    EXPECT_EQ(part(slider(3), Part::Thumb), thumb) << "the thumb goes back to the value its label states";
+    release(moved);
     EXPECT_TRUE(updates.channels.empty());
     EXPECT_EQ(form.lblColor(3).caption(), "青(Blue)= 255[FF]");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, LostReleases,
-                         testing::Values(LostRelease{"window_unmapped", unmapAndMapAgain},
-                                         LostRelease{"move_without_a_button", moveWithNoButtonHeld},
-                                         LostRelease{"menu_key", menuKey}, LostRelease{"right_click", rightClick},
-                                         LostRelease{"escape", escape}),
-                         [](const auto& instance) { return instance.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LostReleases,
+    testing::Values(LostRelease{"window_unmapped", [](ShownForm& test, QPoint) { static_cast<LostReleases&>(test).unmapAndMapAgain(); }},
+                    
+                    LostRelease{"deactivated", [](ShownForm& test, QPoint) { static_cast<LostReleases&>(test).anotherWindowActive(); }},
+                    LostRelease{"move_without_a_button",
+                                [](ShownForm& test, QPoint at) { static_cast<LostReleases&>(test).moveWithNoButtonHeld(at); }},
+                    LostRelease{"menu_key", [](ShownForm& test, QPoint) { static_cast<LostReleases&>(test).menuKey(); }},
+                    LostRelease{"right_click", [](ShownForm& test, QPoint at) { static_cast<LostReleases&>(test).rightClick(at); }},
+                    LostRelease{"escape", [](ShownForm& test, QPoint) { static_cast<LostReleases&>(test).escape(); }}),
+    [](const auto& instance) { return instance.param.name; });
+
+// The window manager minimises (see the test under openbox); without one
+// nothing is minimised.
+TEST_F(ShownForm, MinimisingStopsAHeldArrow)
+{
+    if (!std::getenv("HOROTE2_EXPECT_WINDOW_MANAGER"))
+        GTEST_SKIP() << "runs under a window manager";
+    const QPoint arrow = part(slider(1), Part::LeftArrow).center();
+    press(arrow);
+    QTest::qWait(500);
+    window()->showMinimized();
+    QTest::qWait(200);
+    const std::int16_t stopped = form.hscrColor(1).value();
+    QTest::qWait(400);
+    EXPECT_EQ(form.hscrColor(1).value(), stopped) << "the arrow goes on repeating";
+    window()->showNormal();
+}
 
 TEST_F(ShownForm, TabCyclesRedBlueGreenQuitAndBack)
 {
-    EXPECT_EQ(QApplication::focusWidget(), slider(1));
-    const std::vector<QWidget*> forward{slider(3), slider(2), quitButton(), slider(1)};
-    for (QWidget* expected : forward) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
+    EXPECT_EQ(focused(), &slider(1));
+    const std::vector<forms::WindowedControl*> forward{&slider(3), &slider(2), &form.Command1, &slider(1)};
+    for (forms::WindowedControl* expected : forward) {
+        key(Qt::Key_Tab);
+        EXPECT_EQ(focused(), expected) << expected->name() << expected->index();
     }
-    const std::vector<QWidget*> backward{quitButton(), slider(2), slider(3), slider(1)};
-    for (QWidget* expected : backward) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
+    const std::vector<forms::WindowedControl*> backward{&form.Command1, &slider(2), &slider(3), &slider(1)};
+    for (forms::WindowedControl* expected : backward) {
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), expected) << expected->name() << expected->index();
     }
 }
 
 TEST_F(ShownForm, AWheelNotchIsOneStepAndOneChange)
 {
-    QScrollBar* red = slider(1);
-    const QPoint at = part(red, QStyle::SC_ScrollBarGroove).center();
-    const auto turn = [&](int delta) {
-        QWheelEvent wheel(at, red->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(red, &wheel);
-    };
-    turn(2 * 120); // away from the user: lower
+    const QPoint at = part(slider(1), Part::Trough).center();
+    wheel(at, 2 * 120); // away from the user: lower
     EXPECT_EQ(form.hscrColor(1).value(), 253);
     EXPECT_EQ(updates.channels, (std::vector<int>{1, 1}));
-    turn(-120);
+    wheel(at, -120);
     EXPECT_EQ(form.hscrColor(1).value(), 254);
-    EXPECT_EQ(red->value(), 254);
 
     // A touchpad gives pixels, and an angle made up from them: the pixels
     // count, 120 a notch.
-    for (int half = 0; half < 2; ++half) {
-        QWheelEvent touchpad(at, red->mapToGlobal(at), QPoint(0, 60), QPoint(0, 120), Qt::NoButton,
-                             Qt::NoModifier, Qt::ScrollUpdate, false);
-        QApplication::sendEvent(red, &touchpad);
-    }
+    for (int half = 0; half < 2; ++half)
+        wheel(at, 120, 60);
     EXPECT_EQ(form.hscrColor(1).value(), 253);
 
     // Over a disc or the quit button a turn does nothing, though the red
     // slider has the focus.
-    ASSERT_EQ(QApplication::focusWidget(), red);
-    const QPoint disc(1500 / 15, 3300 / 15);
-    QWheelEvent overDisc(disc, window()->mapToGlobal(disc), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                         Qt::NoScrollPhase, false);
-    QApplication::sendEvent(window(), &overDisc);
-    const QPoint face = quitButton()->rect().center();
-    QWheelEvent overButton(face, quitButton()->mapToGlobal(face), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                           Qt::NoScrollPhase, false);
-    QApplication::sendEvent(quitButton(), &overButton);
+    ASSERT_EQ(focused(), &slider(1));
+    wheel(QPoint(1500 / 15, 3300 / 15), 120);
+    wheel(boxOf(form.Command1).center(), 120);
     EXPECT_EQ(form.hscrColor(1).value(), 253);
     EXPECT_EQ(exits, std::vector<int>{});
 }
 
-TEST_F(ShownForm, TheSlidersMenuSpeaksJapanese)
-{
-    QScrollBar* red = slider(1);
-    QString first;
-    QTimer::singleShot(200, [&first] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            first = menu->actions().value(0) ? menu->actions().value(0)->text() : QString();
-            menu->close();
-        }
-    });
-    const QPoint at = part(red, QStyle::SC_ScrollBarGroove).center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, red->mapToGlobal(at));
-    QApplication::sendEvent(red, &event);
-    EXPECT_FALSE(first.isEmpty());
-    EXPECT_NE(first, QStringLiteral("Scroll here")) << first.toStdString();
-}
-
 TEST_F(ShownForm, FocusComesBackAfterAnotherWindowWasActive)
 {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), slider(3));
-    QWidget other;
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focused(), &slider(3));
+    QWindow other;
+    other.resize(50, 50);
     other.show();
-    other.activateWindow();
+    other.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    window()->activateWindow();
+    window()->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    key(Qt::Key_Left);
     EXPECT_EQ(form.hscrColor(3).value(), 254) << "the arrow keys act on the blue slider again";
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), slider(2));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), &slider(2));
 }
 
-// Focus shows inside the focused control alone: each focused state differs
-// from the unfocused picture only within that control, and the quit button's
-// face keeps its colour.
-TEST_F(ShownForm, FocusShowsOnlyInsideTheFocusedControl)
+// Focus shows on the focused control alone: each focused state differs from
+// the one before only within the control and the ring around it, and the
+// quit button's face keeps its colour.
+TEST_F(ShownForm, FocusShowsOnlyOnTheFocusedControl)
 {
-    QApplication::focusWidget()->clearFocus();
-    const QImage unfocused = screenshot();
-    EXPECT_EQ(pixel(unfocused, 420 * 15, 396 * 15), 0x008080FFu);
-    for (QWidget* control : {static_cast<QWidget*>(slider(1)), static_cast<QWidget*>(slider(3)),
-                             static_cast<QWidget*>(slider(2)), static_cast<QWidget*>(quitButton())}) {
-        control->setFocus();
-        const QImage focused = screenshot();
-        const QRect inside = control->geometry();
-        int differing = 0, outsideControl = 0;
-        for (int y = 0; y < focused.height(); ++y)
-            for (int x = 0; x < focused.width(); ++x)
-                if (focused.pixel(x, y) != unfocused.pixel(x, y)) {
-                    ++differing;
-                    outsideControl += !inside.contains(x, y);
+    QImage before = screenshot();
+    for (forms::WindowedControl* control : {static_cast<forms::WindowedControl*>(&slider(3)),
+                                            static_cast<forms::WindowedControl*>(&slider(2)),
+                                            static_cast<forms::WindowedControl*>(&form.Command1),
+                                            static_cast<forms::WindowedControl*>(&slider(1))}) {
+        const forms::WindowedControl* previous = focused();
+        key(Qt::Key_Tab);
+        ASSERT_EQ(focused(), control);
+        const QImage after = screenshot();
+        const auto ringed = [](const forms::Control& c) {
+            return boxOf(c).adjusted(-forms::focusRingReach, -forms::focusRingReach, forms::focusRingReach,
+                                     forms::focusRingReach);
+        };
+        const double ratio = window()->devicePixelRatio();
+        int inside = 0, outside = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.pixel(x, y) != before.pixel(x, y)) {
+                    const QPoint at(static_cast<int>(x / ratio), static_cast<int>(y / ratio));
+                    const bool near = ringed(*control).contains(at) || ringed(*previous).contains(at);
+                    inside += ringed(*control).contains(at);
+                    outside += !near;
                 }
-        const std::string name = control->objectName().toStdString();
-        EXPECT_GT(differing, 0) << name << " shows no focus";
-        EXPECT_EQ(outsideControl, 0) << name;
-        EXPECT_EQ(pixel(focused, 420 * 15, 396 * 15), 0x008080FFu) << name << ": the quit button's face";
+        const std::string name = control->name() + std::to_string(control->index());
+        EXPECT_GT(inside, 0) << name << " shows no focus";
+        EXPECT_EQ(outside, 0) << name;
+        EXPECT_EQ(pixel(after, 420 * 15, 396 * 15), 0x008080FFu) << name << ": the quit button's face";
+        before = after;
     }
 }
 
 TEST_F(ShownForm, ClicksOnLabelsDiscsAndBackgroundDoNothing)
 {
-    QWidget* window = this->window();
     const QPoint points[] = {{3500 / 15, 400 / 15}, {1000 / 15, 950 / 15}, {3500 / 15, 3900 / 15}, {480, 520}};
     for (const QPoint& point : points)
-        QTest::mouseClick(window, Qt::LeftButton, {}, point);
+        click(point);
     EXPECT_TRUE(updates.channels.empty());
     EXPECT_TRUE(exits.empty());
-    EXPECT_EQ(QApplication::focusWidget(), slider(1));
+    EXPECT_EQ(focused(), &slider(1));
 }
 
-TEST_F(ShownForm, QuitButtonEndsTheProgramByMouseAndByKeyboard)
+TEST_F(ShownForm, QuitButtonEndsTheProgramByMouse)
 {
-    QTest::mouseClick(quitButton(), Qt::LeftButton);
+    click(boxOf(form.Command1).center());
     EXPECT_EQ(exits, std::vector<int>{0});
     EXPECT_TRUE(updates.channels.empty());
+}
+
+// A press on the button shows it down; let go away from it, it clicks not.
+TEST_F(ShownForm, AButtonPressLetGoElsewhereDoesNotClick)
+{
+    const QRect button = boxOf(form.Command1);
+    const QImage up = screenshot();
+    press(button.center());
+    const QImage down = screenshot();
+    const QPoint corner = button.topLeft() * window()->devicePixelRatio();
+    EXPECT_NE(down.pixel(corner), up.pixel(corner)) << "the pressed button looks sunken";
+    move(button.center() + QPoint(0, 100));
+    release(button.center() + QPoint(0, 100));
+    EXPECT_EQ(exits, std::vector<int>{});
+    EXPECT_EQ(focused(), &form.Command1);
 }
 
 class QuitKeys : public ShownForm, public testing::WithParamInterface<Qt::Key> {};
 
 TEST_P(QuitKeys, OnTheFocusedQuitButtonEndTheProgram)
 {
-    quitButton()->setFocus();
-    QTest::keyClick(quitButton(), GetParam());
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), &form.Command1);
+    key(GetParam());
     EXPECT_EQ(exits, std::vector<int>{0});
 }
 
@@ -350,34 +365,45 @@ INSTANTIATE_TEST_SUITE_P(Keys, QuitKeys, testing::Values(Qt::Key_Space, Qt::Key_
                              return instance.param == Qt::Key_Space ? "space" : instance.param == Qt::Key_Return ? "return" : "enter";
                          });
 
-// The push button's own arrow-key focus moves are not the program's: the
-// focus stays on the quit button, and no colour changes.
+// The focus stays on the quit button under the arrow keys, and no colour
+// changes.
 TEST_F(ShownForm, ArrowKeysOnTheFocusedQuitButtonLeaveTheFocusThere)
 {
-    for (int i = 0; i < 3; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), quitButton());
-    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        EXPECT_EQ(QApplication::focusWidget(), quitButton()) << QKeySequence(key).toString().toStdString();
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), &form.Command1);
+    for (const Qt::Key arrow : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+        key(arrow);
+        EXPECT_EQ(focused(), &form.Command1) << QKeySequence(arrow).toString().toStdString();
     }
     EXPECT_TRUE(updates.channels.empty());
     EXPECT_EQ(exits, std::vector<int>{});
+}
+
+// The open error report, if any.
+forms::qt::ErrorReport* openReport()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (auto* report = dynamic_cast<forms::qt::ErrorReport*>(window); report && report->isVisible())
+            return report;
+    return nullptr;
 }
 
 TEST_F(ShownForm, AFailedChangeIsReportedAndEndsTheProgram)
 {
     form.hscrColor(1).onChange = [this](const std::int16_t&) { channels::hscrColorChange(form, 9); };
     QString reported;
-    QTimer::singleShot(200, [&reported] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            reported = box->text();
-            box->accept();
+    QString title;
+    QTimer::singleShot(200, [&] {
+        if (auto* report = openReport()) {
+            reported = report->text();
+            title = report->title();
+            // Closed as a user does: Return on its OK button.
+            QTest::keyClick(report, Qt::Key_Return);
         }
     });
-    QScrollBar* red = slider(1);
-    click(red, part(red, QStyle::SC_ScrollBarSubLine).center());
+    click(part(slider(1), Part::LeftArrow).center());
     EXPECT_EQ(exits, std::vector<int>{1});
+    EXPECT_EQ(title, QStringLiteral("horote2"));
     EXPECT_TRUE(reported.contains(QStringLiteral("301"))) << reported.toStdString();
     EXPECT_TRUE(reported.contains(QString::fromStdString(forms::RuntimeError(forms::ErrorKind::MissingElement).description())));
     EXPECT_EQ(form.intColor(1), 255);
@@ -398,12 +424,8 @@ TEST_F(HiddenNamedShape, AssistiveTechnologySeesThePaintedControlsOfTheReadingOr
 {
     std::vector<const forms::Control*> seen;
     for (const QAccessible::Id id : window()->accessibleItems())
-        seen.push_back(&static_cast<forms::qt::PaintedItemInterface*>(QAccessible::accessibleInterface(id))->control());
-    std::vector<const forms::Control*> painted;
-    for (const forms::Control* control : form.readingOrder())
-        if (dynamic_cast<const forms::PaintedControl*>(control))
-            painted.push_back(control);
-    EXPECT_EQ(seen, painted);
+        seen.push_back(forms::qt::controlOf(QAccessible::accessibleInterface(id)));
+    EXPECT_EQ(seen, form.readingOrder());
     EXPECT_EQ(window()->accessibleItem(form.shpBack(0)), nullptr);
 }
 
@@ -413,10 +435,10 @@ protected:
     {
         form.shpBack.create(1); // the start-up layout then cannot make it
         QTimer::singleShot(200, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                reported = box->text();
+            if (auto* report = openReport()) {
+                reported = report->text();
                 windowShownDuringReport = window()->isVisible();
-                box->accept();
+                report->accept();
             }
         });
         start();
@@ -438,15 +460,15 @@ TEST_F(FailingLoad, IsReportedBeforeTheWindowIsEverShown)
 // label: every one of them is the label's background from top to bottom.
 TEST_F(ShownForm, EveryCaptionStaysInsideItsLabelWithAPixelFree)
 {
-    const auto expectClearEdges = [this](const forms::Label& label, const std::string& context) {
-        const forms::PixelRect box = forms::pixelsOf(label.bounds(), 15);
-        const QImage picture = window()->grab(QRect(box.left, box.top, box.width(), box.height())).toImage();
-        const QColor background(forms::redOf(label.backColour()), forms::greenOf(label.backColour()),
-                                forms::blueOf(label.backColour()));
-        const int ratio = static_cast<int>(window()->devicePixelRatioF());
-        for (const int x : {0, picture.width() - ratio})
-            for (int y = 0; y < picture.height(); ++y)
-                ASSERT_EQ(picture.pixelColor(x, y), background) << context << " at " << x << "," << y;
+    // The window's pixels as the Session paints them.
+    const double twipsPerPixel = platform.twipsPerPixel();
+    forms::Bitmap picture(static_cast<int>(7770 / twipsPerPixel), static_cast<int>(8175 / twipsPerPixel));
+    const auto expectClearEdges = [&](const forms::Label& label, const std::string& context) {
+        const forms::PixelRect box = forms::pixelsOf(label.bounds(), twipsPerPixel);
+        session.paint(picture.view(), box);
+        for (const int x : {box.left, box.right - 1})
+            for (int y = box.top; y < box.bottom; ++y)
+                ASSERT_EQ(picture.colourAt(x, y), label.backColour()) << context << " at " << x << "," << y;
     };
     for (std::int16_t channel = 1; channel <= 3; ++channel)
         for (int value = 0; value <= 255; ++value) {
@@ -456,8 +478,9 @@ TEST_F(ShownForm, EveryCaptionStaysInsideItsLabelWithAPixelFree)
                 return;
         }
     expectClearEdges(form.Label1, "the title");
-    const QPushButton* quit = quitButton();
-    EXPECT_LE(QFontMetrics(quit->font()).horizontalAdvance(quit->text()), quit->width() - 10) << "the button";
+    const QRect quit = boxOf(form.Command1);
+    const forms::TextStyle style = form.Command1.captionStyle(platform, 15, quit.width());
+    EXPECT_LE(platform.measureText(form.Command1.caption(), style), quit.width() - 10) << "the button";
 }
 
 // The title is centred on the window's outer width: the frame the window
@@ -475,14 +498,14 @@ TEST_F(ShownForm, TitleIsCentredOnTheOuterWidth)
 
 TEST_F(ShownForm, WindowIsTheDesignedSizeAndResizingMovesNothing)
 {
-    QWidget* window = this->window();
+    QWindow* window = this->window();
     EXPECT_EQ(window->width(), 518);
     EXPECT_EQ(window->height(), 545);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("ホロテ２（加色混合）"));
-    const QRect green = slider(2)->geometry();
+    EXPECT_EQ(window->title(), QStringLiteral("ホロテ２（加色混合）"));
+    const QRect green = part(slider(2), Part::Thumb);
     window->resize(700, 640);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(slider(2)->geometry(), green);
+    QTest::qWait(100);
+    EXPECT_EQ(part(slider(2), Part::Thumb), green);
     const QImage image = screenshot();
     EXPECT_EQ(pixel(image, 680 * 15, 620 * 15), 0x000000u);
     EXPECT_EQ(pixel(image, 3500, 3900), 0x00FFFFFFu);
@@ -497,8 +520,8 @@ TEST_F(ShownForm, ScreenshotShowsTheMixAndTheControlColours)
     EXPECT_EQ(pixel(image, 2100, 560), 0x00C0FFC0u) << "title label";
     EXPECT_EQ(pixel(image, 5940, 5700), 0x008080FFu) << "quit button";
 
-    QScrollBar* green = slider(2);
-    click(green, QPoint(part(green, QStyle::SC_ScrollBarSlider).left() - 10, green->height() / 2));
+    const QRect thumb = part(slider(2), Part::Thumb);
+    click(onBar(thumb, thumb.left() - 10));
     image = screenshot();
     for (const Region& region : regions)
         EXPECT_EQ(pixel(image, region.x, region.y), region.mix(255, 245, 255)) << region.name;
@@ -506,7 +529,7 @@ TEST_F(ShownForm, ScreenshotShowsTheMixAndTheControlColours)
 
 TEST_F(ShownForm, ScaleTwoKeepsDiscEdgesCrisp)
 {
-    const double ratio = window()->devicePixelRatioF();
+    const double ratio = window()->devicePixelRatio();
     if (ratio != 2)
         GTEST_SKIP() << "runs with QT_SCALE_FACTOR=2";
     const QImage image = screenshot();
@@ -525,7 +548,7 @@ namespace {
 
 TEST_F(ShownForm, WindowCarriesBothSizesOfTheIcon)
 {
-    const auto sizes = window()->windowIcon().availableSizes();
+    const auto sizes = window()->icon().availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include "app/wiring.h"
 #include "hosts/qt/qt_platform.h"
@@ -24,7 +24,7 @@ int main(int argc, char** argv)
         return 127;
     }
     testing::InitGoogleTest(&argc, argv);
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     forms::qt::configureApplication(app::identity());
     return RUN_ALL_TESTS();
 }

@@ -2,24 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 #include "app/wiring.h"
 #include "fixtures/caption_log.h"
 #include "fixtures/regions.h"
+#include "forms/geometry.h"
 #include "hosts/qt/form_window.h"
 #include "hosts/qt/qt_platform.h"
 #include "window/form1.h"
 
 // Form1 wired as the program wires it and shown on the Qt platform; the
-// process end is recorded instead of carried out.
+// process end is recorded instead of carried out. The window is used as a
+// person uses it: pointer and key events on the window, pixels read back
+// from the screen.
 class ShownForm : public testing::Test {
 protected:
     void start()
@@ -35,35 +35,51 @@ protected:
     void SetUp() override { start(); }
 
     forms::qt::FormWindow* window() const { return platform.window(); }
-    QScrollBar* slider(int index) const
-    {
-        return window()->findChild<QScrollBar*>(QStringLiteral("hscrColor(%1)").arg(index));
-    }
-    QPushButton* quitButton() const { return window()->findChild<QPushButton*>(QStringLiteral("Command1")); }
+    forms::ScrollBar& slider(int index) { return form.hscrColor(static_cast<std::int16_t>(index)); }
+    forms::WindowedControl* focused() const { return session.focusedControl(); }
 
-    QRect part(QScrollBar* bar, QStyle::SubControl control) const
+    // A control's box in the window's logical pixels.
+    static QRect boxOf(const forms::Control& control)
     {
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.subControls = QStyle::SC_All;
-        option.orientation = Qt::Horizontal;
-        option.state |= QStyle::State_Horizontal;
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
+        const forms::PixelRect box = forms::realisedGeometry(control.bounds(), 15);
+        return {box.left, box.top, box.width(), box.height()};
+    }
+    enum class Part { LeftArrow, Trough, Thumb, RightArrow };
+    // Where a scroll bar shows a part now, in the window's logical pixels.
+    QRect part(const forms::ScrollBar& bar, Part which) const
+    {
+        const auto parts = session.scrollBarParts(bar);
+        const forms::PixelRect& rect = which == Part::LeftArrow    ? parts.lineUpArrow
+                                       : which == Part::RightArrow ? parts.lineDownArrow
+                                       : which == Part::Thumb      ? parts.thumb
+                                                                   : parts.trough;
+        return QRect(rect.left, rect.top, rect.width(), rect.height()).translated(boxOf(bar).topLeft());
     }
 
-    void click(QScrollBar* bar, QPoint where)
+    void click(QPoint at)
     {
-        QTest::mouseClick(bar, Qt::LeftButton, {}, where);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();
     }
+    void press(QPoint at) { QTest::mousePress(window(), Qt::LeftButton, {}, at); }
+    void release(QPoint at) { QTest::mouseRelease(window(), Qt::LeftButton, {}, at); }
+    // A move with the main button held (or, held false, with none).
+    void move(QPoint at, bool held = true)
+    {
+        QMouseEvent event(QEvent::MouseMove, at, window()->mapToGlobal(at), Qt::NoButton,
+                          held ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(window(), &event);
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(window(), key, modifiers); }
+    // A turn of the wheel's angle, and the pixels a touchpad gives with it.
+    void wheel(QPoint at, int angle, int pixels = 0)
+    {
+        QWheelEvent event(at, window()->mapToGlobal(at), QPoint(0, pixels), QPoint(0, angle), Qt::NoButton,
+                          Qt::NoModifier, pixels ? Qt::ScrollUpdate : Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(window(), &event);
+    }
 
-    // What the window system shows of the window, in logical pixels.
+    // What the window system shows of the window, in device pixels.
     QImage screenshot() const
     {
         QCoreApplication::processEvents();
@@ -74,7 +90,7 @@ protected:
     }
     forms::Colour pixel(const QImage& image, double twipsX, double twipsY) const
     {
-        const double ratio = window()->devicePixelRatioF();
+        const double ratio = window()->devicePixelRatio();
         const QColor colour = image.pixelColor(static_cast<int>(twipsX / 15 * ratio), static_cast<int>(twipsY / 15 * ratio));
         return forms::rgb(colour.red(), colour.green(), colour.blue());
     }
@@ -86,4 +102,3 @@ protected:
     CaptionLog updates;
     bool started = false;
 };
-

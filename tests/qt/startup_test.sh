@@ -39,7 +39,7 @@ check_failed_start "Wayland without a compositor" 'no Wayland compositor was fou
 # need far more address space of their own).
 if [[ -z ${HOROTE2_SANITIZED:-} ]]; then
     check_failed_start "no thread can be started" "a thread could not be started" \
-        bash -c 'ulimit -v 100000 && exec "$@"' -
+        bash -c 'ulimit -v 90000 && exec "$@"' -
 fi
 
 # Starts that may run or fail, but never end in a signal: a platform without

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program under valgrind's memcheck on the current X display: changed
-# once, a slider's context menu opened and closed, quit through its button;
+# once by a click and once by a key, right-clicked, quit through its button;
 # no errors, nothing definitely lost.
 set -euo pipefail
 
@@ -20,19 +20,10 @@ wait_until "the picture at start" shown "$window" picture_is FF FF FF
 xdotool mousemove --window "$window" 270 91 click 1 # green trough
 wait_until "a trough click" shown "$window" picture_is FF F5 FF
 
-# The menu is a window of its own; it takes the keys once it has painted.
-context_menu() { xdotool search --all --onlyvisible --pid "$pid" --name '' | grep -vx "$window"; }
-context_menu_painted() {
-    local menu
-    menu=$(context_menu) || return 1
-    shoot "$menu" && pixel_is 10 10 FFFFFF
-}
-context_menu_gone() { ! context_menu >/dev/null; }
+# A right click on a slider and keys on it.
 xdotool mousemove --window "$window" 150 91 click 3 # red slider
-wait_until "a right click shows no context menu" context_menu_painted
-xdotool key Escape
-wait_until "Escape leaves the context menu open" context_menu_gone
-wait_until "the picture after the context menu" shown "$window" picture_is FF F5 FF
+xdotool key --window "$window" shift+Tab Left # from the green slider to the blue one
+wait_until "the picture after the keys" shown "$window" picture_is FF F5 FE
 
 xdotool mousemove --window "$window" 440 396 click 1 # quit
 status=0
