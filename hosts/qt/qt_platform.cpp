@@ -134,6 +134,10 @@ QFont QtPlatform::font(const TextStyle& style)
     font.setItalic(style.italic);
     font.setUnderline(style.underline);
     font.setStrikeOut(style.strikeout);
+    // Outlines as designed, not hinted: the autohinter the Japanese faces
+    // need cost every glyph's first load about 50,000 instructions, most of
+    // the start-up's text.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
