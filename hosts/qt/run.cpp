@@ -1,11 +1,15 @@
 #include <glib.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <QFileInfo>
@@ -147,6 +151,42 @@ void avoidSharedImagesWithFewDescriptors()
         qputenv("QT_XCB_NO_MITSHM", "1");
 }
 
+// A session bus that takes the connection but never answers would hold the
+// start for ever: the bus library waits for the bus's greeting without a time
+// limit. A bus on a local socket is greeted once here, and one that does not
+// answer within the time the bus library gives any reply is left out, as on
+// a machine without one.
+void avoidSilentBus()
+{
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").section(u';', 0, 0);
+    if (!address.startsWith(QStringLiteral("unix:")))
+        return;
+    sockaddr_un socketAddress{};
+    socketAddress.sun_family = AF_UNIX;
+    for (const QString& pair : address.mid(5).split(u',')) {
+        const QByteArray value = QByteArray::fromPercentEncoding(pair.section(u'=', 1).toLocal8Bit());
+        const bool abstract = pair.startsWith(QStringLiteral("abstract="));
+        if ((abstract || pair.startsWith(QStringLiteral("path="))) &&
+            static_cast<std::size_t>(value.size()) < sizeof socketAddress.sun_path - 1)
+            std::memcpy(socketAddress.sun_path + (abstract ? 1 : 0), value.constData(), value.size());
+    }
+    const int bus = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (bus < 0)
+        return;
+    constexpr int replyTimeoutMs = 25000;
+    pollfd answer{bus, POLLIN, 0};
+    // A NUL byte and a request for the ways to authenticate, which every bus answers.
+    static constexpr char greeting[] = "\0AUTH\r\n";
+    if (connect(bus, reinterpret_cast<const sockaddr*>(&socketAddress), sizeof socketAddress) == 0 &&
+        send(bus, greeting, sizeof greeting - 1, MSG_NOSIGNAL) == sizeof greeting - 1 &&
+        poll(&answer, 1, replyTimeoutMs) == 0) {
+        std::fprintf(stderr, "%s: the session bus at %s does not answer: the program runs without it\n",
+                     programName.c_str(), address.toLocal8Bit().constData());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    }
+    close(bus);
+}
+
 } // namespace
 
 void configureApplication(const ProgramIdentity& identity)
@@ -165,6 +205,7 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
     std::signal(SIGPIPE, SIG_IGN);
     qt::programName = identity.name;
     qt::avoidBusAutolaunch();
+    qt::avoidSilentBus();
     qt::rejectUnusableScaleFactor();
     qt::avoidSharedImagesWithFewDescriptors();
     g_log_set_handler("GLib", static_cast<GLogLevelFlags>(G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL), qt::endOnGlibError,

@@ -3,8 +3,8 @@
 # Wayland without a compositor, a platform without a screen or without a
 # visible window, a scale factor of 0 or one that makes the window smaller
 # than a pixel or larger than X11 allows, too little memory for a thread, few
-# free file descriptors, no Japanese face, a closed standard error, no session
-# bus. The
+# free file descriptors, no Japanese face, a session bus that never answers,
+# a closed standard error, no session bus. The
 # program says in one line what is missing and ends with status 1, or runs on;
 # it never aborts and never starts another program.
 set -euo pipefail
@@ -80,6 +80,26 @@ wait "$pid" || fail "without a Japanese face: status $?"
 [[ $(wc -l <"$work/err") == 1 ]] && grep -q 'fonts-ipafont-gothic, fonts-noto-cjk and fonts-vlgothic' "$work/err" ||
     fail "without a Japanese face: $(cat "$work/err")"
 ok "without a Japanese face, one line names the packages that provide one"
+
+# A session bus that takes the connection and never answers: one line says
+# so after a while, and the program runs without it.
+/usr/bin/python3 -c 'import socket, sys, time
+bus = socket.socket(socket.AF_UNIX)
+bus.bind(sys.argv[1])
+bus.listen(8)
+time.sleep(600)' "$work/silent-bus" &
+silent_bus=$!
+wait_until "the silent bus does not listen" test -S "$work/silent-bus"
+DBUS_SESSION_BUS_ADDRESS=unix:path=$work/silent-bus QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" 2>"$work/err" &
+pid=$!
+window=$(wait_for_window "$pid" 120) || fail "no window with a silent session bus: $(cat "$work/err")"
+"$close_window" "$window"
+wait "$pid" || fail "with a silent session bus: status $?"
+kill "$silent_bus"
+wait "$silent_bus" || true
+[[ $(cat "$work/err") == "horote2: the session bus at unix:path=$work/silent-bus does not answer: the program runs without it" ]] ||
+    fail "with a silent session bus: $(cat "$work/err")"
+ok "a session bus that does not answer is told, and left out"
 
 # Standard error closed at once, and Qt warning on it (no XDG_RUNTIME_DIR,
 # so Qt makes a runtime folder of its own, here in the test's folder); a
