@@ -53,7 +53,13 @@
 //     release (Session::pointerPressed, pointerMoved, pointerReleased), and
 //     run the one-shot timer (startTimer, cancelTimer, Session::timerElapsed):
 //     the core steps, repeats, drags and cancels
-//     (forms/scroll_bar_behaviour.h).
+//     (forms/scroll_bar_behaviour.h). A platform with painted controls and
+//     no native ones (Qt) shows nothing itself: the Session paints every
+//     scroll bar and button into the window's pixels, as the page's stand-ins
+//     look (forms/control_painter.h), and the platform reports the main
+//     button's press anywhere in the window (Session::pointerPressed at a
+//     point) and tells assistive technology what controlChanged and
+//     controlFocused say.
 namespace forms {
 
 class Form;

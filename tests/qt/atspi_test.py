@@ -9,6 +9,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 program = sys.argv[1]
 failures = []
@@ -21,13 +22,32 @@ def check(condition, what):
 
 
 def wait_for(find, seconds=20):
+    """Waits for find to give something, hearing the bus's events meanwhile."""
     end = time.time() + seconds
     while time.time() < end:
         found = find()
         if found:
             return found
-        time.sleep(0.2)
+        while GLib.MainContext.default().iteration(False):
+            pass
+        time.sleep(0.1)
     return None
+
+
+# Every name and description change the program signals, with what the bus
+# says of the object it names: an object that is not on the bus has no role.
+changes = []
+
+
+def heard(event):
+    try:
+        changes.append((event.type, event.source.getRole(), event.source.name))
+    except Exception as error:  # pylint: disable=broad-except
+        changes.append((event.type, None, str(error)))
+
+
+pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-name",
+                                       "object:property-change:accessible-description")
 
 
 def application():
@@ -99,6 +119,14 @@ try:
               "label " + caption + " labels " + name)
 
     window = next(n for n in everything if n.getRole() == pyatspi.ROLE_FRAME)
+    # Where the sliders are on the screen: each 169 x 17 pixels, at its place
+    # in the window's client area (the red one at 53, 83), a window manager's
+    # frame or not.
+    client = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    for name, place in [("赤(Red)", (53, 83)), ("緑(Green)", (240, 83)), ("青(Blue)", (147, 487))]:
+        box = by_name[name].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        seen = (box.x - client.x, box.y - client.y, box.width, box.height)
+        check(seen == (*place, 169, 17), f"slider {name} is 169 x 17 at {place} in the window: {seen}")
     reading = [window.getChildAtIndex(i).name for i in range(window.childCount)]
     check(reading[:8] == ["ホロテ ２（加色混合）", "赤(Red)= 255[FF]", "赤(Red)", "青(Blue)= 255[FF]", "青(Blue)",
                           "緑(Green)= 255[FF]", "緑(Green)", "終 了"],
@@ -112,6 +140,15 @@ try:
     check(by_name["緑(Green)"].queryValue().currentValue == 100, "the green slider reads 100")
     check(by_name["緑(Green)"].description == "緑(Green)= 100[64]", "its value text is the new caption")
     check(wait_for(lambda: green_pixel(window_id) == "006400", 5) is not None, "the green disc turns 0x006400")
+    # The label's new name and the slider's new description are signalled on
+    # the objects themselves.
+    wait_for(lambda: len(changes) >= 2, 5)
+    check(("object:property-change:accessible-name", pyatspi.ROLE_STATIC, "緑(Green)= 100[64]") in changes
+          or ("object:property-change:accessible-name", pyatspi.ROLE_LABEL, "緑(Green)= 100[64]") in changes,
+          "the label's new caption is signalled on the label: " + repr(changes))
+    check(("object:property-change:accessible-description", pyatspi.ROLE_SCROLL_BAR, "緑(Green)") in changes,
+          "the slider's new value text is signalled on the slider: " + repr(changes))
+    check(all(role is not None for _, role, _ in changes), "every change names an object on the bus")
 
     action = button.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
