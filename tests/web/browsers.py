@@ -148,14 +148,21 @@ class WebKit(Classic):
             raise
 
     def set_viewport(self, width, height):
-        """The window made as much larger as its frame and bars take."""
+        """The window made as much larger as its frame and bars take. The
+        driver answers before the window manager has resized the window, and
+        on a busy machine the page still has its old size then: each resize
+        is waited for before the next is asked."""
+        viewport = lambda: self.call("return [innerWidth, innerHeight]", ())
         for _ in range(3):
-            inner = self.call("return [innerWidth, innerHeight]", ())
+            inner = viewport()
             if inner == [width, height]:
                 return
             rect = self.driver.get_window_rect()
             self.driver.set_window_rect(0, 0, rect["width"] + width - inner[0], rect["height"] + height - inner[1])
-        raise AssertionError("the viewport stays %s, not %dx%d" % (inner, width, height))
+            deadline = time.monotonic() + TIMEOUT
+            while viewport() == inner and time.monotonic() < deadline:
+                time.sleep(0.1)
+        raise AssertionError("the viewport stays %s, not %dx%d" % (viewport(), width, height))
 
     # WebKitWebDriver takes a wheel action's delta as where the wheel stands
     # since the page was loaded, and gives the page the difference from the
