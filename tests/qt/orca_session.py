@@ -66,3 +66,13 @@ def wait_for(condition, seconds=20):
             return True
         time.sleep(0.1)
     return False
+
+
+def shown_to_assistive_technology(role):
+    """Whether an application on the accessibility bus shows a control of
+    role (a pyatspi role) yet."""
+    import pyatspi
+    for application in pyatspi.Registry.getDesktop(0):
+        if application and pyatspi.findDescendant(application, lambda node: node and node.getRole() == role):
+            return True
+    return False

@@ -14,7 +14,9 @@ import re
 import subprocess
 import sys
 
-from orca_session import own_home, start_orca, wait_for
+import pyatspi
+
+from orca_session import own_home, shown_to_assistive_technology, start_orca, wait_for
 import orca_session
 
 program = sys.argv[1]
@@ -60,12 +62,16 @@ def xdotool(*arguments, must_succeed=True):
 
 
 def start():
-    """Starts the program; on this display without a window manager its
-    window comes to the front by itself, and gets the keyboard."""
+    """Starts the program and gives its window the keyboard once its sliders
+    are on the accessibility bus: a window activated before that is activated
+    unheard, and on this display without a window manager nothing activates
+    it again."""
     global process, window
     process = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     window = xdotool("search", "--sync", "--all", "--onlyvisible", "--pid", str(process.pid), "--name",
                      "ホロテ").split()[0]
+    check(wait_for(lambda: shown_to_assistive_technology(pyatspi.ROLE_SCROLL_BAR), 60),
+          "the program shows its sliders to assistive technology")
     xdotool("windowfocus", "--sync", window)
 
 

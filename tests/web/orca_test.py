@@ -20,7 +20,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "qt"))
-from orca_session import own_home, start_orca, wait_for  # noqa: E402
+from orca_session import own_home, shown_to_assistive_technology, start_orca, wait_for  # noqa: E402
 import orca_session  # noqa: E402
 from browser_processes import end_browser  # noqa: E402
 
@@ -45,14 +45,6 @@ def utterances():
 
 def xdotool(*arguments):
     return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True, timeout=60).stdout
-
-
-def page_accessible():
-    for application in pyatspi.Registry.getDesktop(0):
-        if application and pyatspi.findDescendant(
-                application, lambda node: node and node.getRole() == pyatspi.ROLE_SLIDER):
-            return True
-    return False
 
 
 def step(what, key, expected, times=None):
@@ -102,7 +94,8 @@ try:
     # A window given the focus before the browser's accessibility is up is
     # activated unheard, and with no window manager nothing activates it
     # again: the focus goes to the browser once the page's sliders are there.
-    check(wait_for(page_accessible, 60), "the browser shows the page's sliders to assistive technology")
+    check(wait_for(lambda: shown_to_assistive_technology(pyatspi.ROLE_SLIDER), 60),
+          "the browser shows the page's sliders to assistive technology")
     xdotool("windowfocus", "--sync", window)
     # Orca reads the window and the page in words of its own, not always with
     # the page's title; the focused slider, or the title, tells it follows.
