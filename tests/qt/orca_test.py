@@ -61,17 +61,28 @@ def xdotool(*arguments, must_succeed=True):
                           timeout=60).stdout
 
 
+def frame_active():
+    """Whether the program's window is active, as assistive technology sees it."""
+    for application in pyatspi.Registry.getDesktop(0):
+        if application and application.name == "horote2":
+            return any(frame and frame.getState().contains(pyatspi.STATE_ACTIVE) for frame in application)
+    return False
+
+
 def start():
-    """Starts the program and gives its window the keyboard once its sliders
-    are on the accessibility bus: a window activated before that is activated
-    unheard, and on this display without a window manager nothing activates
-    it again."""
+    """Starts the program and activates its window once its sliders are on
+    the accessibility bus. The program asks for the keyboard as it shows its
+    window, and on this display without a window manager it gets it at once:
+    activated before Orca knows the program, the window goes unheard, so the
+    keyboard goes to the root window and back."""
     global process, window
     process = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     window = xdotool("search", "--sync", "--all", "--onlyvisible", "--pid", str(process.pid), "--name",
                      "ホロテ").split()[0]
     check(wait_for(lambda: shown_to_assistive_technology(pyatspi.ROLE_SCROLL_BAR), 60),
           "the program shows its sliders to assistive technology")
+    xdotool("windowfocus", root)
+    wait_for(lambda: not frame_active())
     xdotool("windowfocus", "--sync", window)
 
 
@@ -86,6 +97,8 @@ def click(x, y=91, button=1):
     return lambda: xdotool("mousemove", "--window", window, str(x), str(y), "click", str(button))
 
 
+root = str(int(re.search(r"Window id: (0x[0-9a-f]+)", subprocess.run(
+    ["xwininfo", "-root"], check=True, capture_output=True, text=True).stdout).group(1), 16))
 orca = start_orca(home, log)
 process = window = None
 started, ended = 0, None
