@@ -224,8 +224,16 @@ void FormWindow::exposeEvent(QExposeEvent*)
         session_.densityChanged(); // repaints everything
         return;
     }
-    paintedRatio_ = ratio;
-    paintRegion(QRect(QPoint(), size()));
+    const QRect whole(QPoint(), size());
+    if (paintedRatio_ == 0) {
+        paintedRatio_ = ratio;
+        paintRegion(whole);
+        return;
+    }
+    // The backing store still holds every pixel painted since: what was
+    // never seen is painted, and the rest is only put on screen again.
+    paintRegion(QRegion());
+    backingStore_->flush(whole & onScreen());
 }
 
 void FormWindow::resizeEvent(QResizeEvent* event)

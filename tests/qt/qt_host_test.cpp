@@ -4,7 +4,9 @@
 
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
+#include <QRasterWindow>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -108,6 +110,25 @@ TEST_F(ShownForm, KeysOnAFocusedSliderStepItWithAChangeEach)
         EXPECT_EQ(updates.channels, std::vector<int>{3}) << step.name;
     }
     EXPECT_EQ(form.lblColor(3).caption(), "青(Blue)= 255[FF]");
+}
+
+// A window that covers ours and goes leaves every pixel as it was, a caption
+// changed since the first frame too: the backing store still holds them.
+TEST_F(ShownForm, PixelsComeBackWhenACoveringWindowGoes)
+{
+    key(Qt::Key_Left);
+    QCoreApplication::processEvents();
+    const QImage before = screenshot();
+    {
+        struct Cover : QRasterWindow {
+            void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::white); }
+        } cover;
+        cover.setGeometry(window()->geometry());
+        cover.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screenshot() != before; })) << "the cover hides the window";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenshot() == before; })) << "the window shows its pixels again";
 }
 
 // The thumb follows the pointer, far below the bar too, and only its
