@@ -90,7 +90,18 @@ try:
                                stderr=open(os.path.join(home, "browser.err"), "w"),
                                env=dict(os.environ, TMPDIR=temporary, HOROTE2_BROWSER=profile),
                                start_new_session=True)
-    window = xdotool("search", "--sync", "--onlyvisible", "--name", "ホロテ").split()[0]
+    # Polled, not with xdotool's --sync, whose search can end with status 1
+    # while the browser starts (seen on a loaded machine).
+    windows = []
+
+    def page_window():
+        windows[:] = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "ホロテ"], capture_output=True,
+                                    text=True, timeout=60).stdout.split()
+        return bool(windows)
+
+    if not check(wait_for(page_window, 60), "the browser shows the page's window"):
+        sys.exit(1)
+    window = windows[0]
     # A window given the focus before the browser's accessibility is up is
     # activated unheard, and with no window manager nothing activates it
     # again: the focus goes to the browser once the page's sliders are there.
