@@ -6,9 +6,14 @@ wm=$!
 # Ended and waited for: one still ending when this script has ended would
 # outlive the test.
 trap 'kill $wm 2>/dev/null || true; wait $wm 2>/dev/null || true' EXIT
-# The window manager is up once it names its check window on the root.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# The window manager is up once it names its check window on the root. The
+# command never runs without it: on a loaded machine openbox took longer than
+# the ten seconds once waited here, and the test then ran unmanaged. A minute
+# is time only a hang takes.
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for _ in $(seq 600); do
+    managed && break
     sleep 0.1
 done
+managed || { echo "FAIL: openbox did not start" >&2; exit 1; }
 "$@"
