@@ -75,7 +75,10 @@ var horote2Page = (function () {
         root.hidden = true;
         place(root, 0, 0, width, height);
         root.style.backgroundColor = colour(background);
-        canvas = element('canvas', 'horote2-canvas', root).getContext('2d', {alpha: false});
+        // Text is drawn over pixels and read back at every caption: a canvas
+        // kept in memory reads back at once, where one on the graphics card
+        // waits for it (and in WebKitGTK once crashed its web process there).
+        canvas = element('canvas', 'horote2-canvas', root).getContext('2d', {alpha: false, willReadFrequently: true});
         canvas.canvas.setAttribute('aria-hidden', 'true');
         // A click on the painted window does nothing, and leaves the focus.
         canvas.canvas.addEventListener('mousedown', function (event) { event.preventDefault(); });
