@@ -11,8 +11,10 @@ case ${1:-} in
 '') ;;
 web)
     scripts/install-deps.sh web
-    cmake --preset web >/dev/null
-    cmake --build --preset web --target horote2 >/dev/null
+    # Quiet unless it fails: then what the build said, and its status.
+    for step in "cmake --preset web" "cmake --build --preset web --target horote2"; do
+        log=$($step 2>&1) || { status=$?; printf '%s\n' "$log" >&2; exit "$status"; }
+    done
     page=$PWD/build/web/horote2.html
     if [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
         xdg-open "$page" >/dev/null 2>&1 &
