@@ -71,8 +71,7 @@ void Label::paint(const PaintContext& context) const
     if (!(fitted_.designed == designed) || fitted_.boxWidth != box.width() || fitted_.caption != fittedCaption)
         fitted_ = {designed, box.width(), fittedCaption,
                    fittedTextStyle(designed, box.width(),
-                                   fitTexts_.empty() ? std::vector<std::string>{caption_} : fitTexts_,
-                                   context.text)};
+                                   fitTexts_.empty() ? std::span(&caption_, 1) : std::span(fitTexts_), context.text)};
     const TextStyle& style = fitted_.style;
     // One line, centred between the box's edges, from its top edge.
     const int left = box.left + (box.width() - context.text.measureText(caption_, style)) / 2;
@@ -205,7 +204,7 @@ void Button::click()
 
 TextStyle Button::captionStyle(TextEngine& text, double twipsPerUnit, int width) const
 {
-    return fittedTextStyle(textStyleOf(font_, twipsPerUnit), width - 2 * faceMargin, {caption_}, text);
+    return fittedTextStyle(textStyleOf(font_, twipsPerUnit), width - 2 * faceMargin, std::span(&caption_, 1), text);
 }
 
 } // namespace forms

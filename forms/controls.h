@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/colour.h"
@@ -80,12 +81,12 @@ public:
     void setTabIndex(int tabIndex) { assign(tabIndex_, tabIndex, Property::TabIndex); }
 
 protected:
-    template <typename T>
-    void assign(T& setting, const T& value, Property property)
+    template <typename T, typename Value>
+    void assign(T& setting, Value&& value, Property property)
     {
         if (!(setting == value)) {
             const Bounds before = bounds_;
-            setting = value;
+            setting = std::forward<Value>(value);
             changed(before);
         }
         notify(property);
@@ -148,7 +149,7 @@ public:
     void setFitTexts(std::vector<std::string> texts)
     {
         fitted_ = {};
-        assign(fitTexts_, texts, Property::Font);
+        assign(fitTexts_, std::move(texts), Property::Font);
     }
 
     std::string spokenName() const override { return caption_; }

@@ -19,7 +19,7 @@ std::size_t characterLength(std::string_view line, std::size_t start)
 
 // The lengths in bytes of the start and of the end that every line shares,
 // each of whole UTF-8 sequences, together no longer than the shortest line.
-std::pair<std::size_t, std::size_t> sharedEnds(const std::vector<std::string>& texts)
+std::pair<std::size_t, std::size_t> sharedEnds(std::span<const std::string> texts)
 {
     const std::string& first = texts.front();
     std::size_t start = first.size(), end = first.size();
@@ -55,7 +55,7 @@ std::pair<std::size_t, std::size_t> sharedEnds(const std::vector<std::string>& t
 // the room.
 class LineBounds {
 public:
-    LineBounds(const std::vector<std::string>& texts, const TextStyle& style, TextEngine& text)
+    LineBounds(std::span<const std::string> texts, const TextStyle& style, TextEngine& text)
         : style_(style), text_(text), empty_(text.measureText({}, style)), ends_(sharedEnds(texts))
     {
         const std::string& any = texts.front();
@@ -136,7 +136,7 @@ struct Trial {
 // is measured first: at a height that is too large it alone shows it. Where
 // it fits, only the lines whose bounds, refined, are still over the room are
 // measured whole, the widest bound first.
-Trial tryStyle(const std::vector<std::string>& texts, std::size_t widest, const TextStyle& style, int room,
+Trial tryStyle(std::span<const std::string> texts, std::size_t widest, const TextStyle& style, int room,
                TextEngine& text)
 {
     Trial trial{true, widest, text.measureText(texts[widest], style)};
@@ -163,7 +163,7 @@ Trial tryStyle(const std::vector<std::string>& texts, std::size_t widest, const 
 }
 
 // The first guess at the widest line: the one of most characters.
-std::size_t longest(const std::vector<std::string>& texts)
+std::size_t longest(std::span<const std::string> texts)
 {
     const auto characters = [](const std::string& line) {
         return std::count_if(line.begin(), line.end(),
@@ -178,7 +178,7 @@ std::size_t longest(const std::vector<std::string>& texts)
 
 } // namespace
 
-TextStyle fittedTextStyle(const TextStyle& designed, int width, const std::vector<std::string>& texts,
+TextStyle fittedTextStyle(const TextStyle& designed, int width, std::span<const std::string> texts,
                           TextEngine& engine)
 {
     if (texts.empty() || designed.pixelHeight <= 1)

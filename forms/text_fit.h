@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +19,7 @@ namespace forms {
 // one the window was designed with, until every one of texts fits within
 // width pixels with one pixel free at each side. A line is taken to be no
 // narrower at a larger height.
-TextStyle fittedTextStyle(const TextStyle& designed, int width, const std::vector<std::string>& texts,
-                          TextEngine& text);
+TextStyle fittedTextStyle(const TextStyle& designed, int width, std::span<const std::string> texts, TextEngine& text);
 
 // A text engine that measures each line at each style once, through another,
 // and counts how many lines it had measured.

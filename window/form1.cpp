@@ -85,6 +85,7 @@ Form1::Form1()
     for (std::int16_t i = 1; i <= 3; ++i) {
         // The font of a channel label fits every caption its channel can show.
         std::vector<std::string> captions;
+        captions.reserve(256);
         for (std::int16_t value = 0; value <= 255; ++value)
             captions.push_back(channels::channelCaption(i, value));
         lblColor(i).setFitTexts(std::move(captions));
