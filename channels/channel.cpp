@@ -39,8 +39,14 @@ forms::Colour channelColour(std::int16_t channel, std::int16_t value)
 
 std::string channelCaption(std::int16_t channel, std::int16_t value)
 {
-    return channelFor(channel).captionPrefix + forms::decimalText(value) + "[" +
-           forms::lastChars("00" + forms::hexText(value), 2) + "]";
+    // Appended in place, one allocation a caption.
+    std::string caption = channelFor(channel).captionPrefix;
+    caption.reserve(caption.size() + 10); // at most "-32768[FF]"
+    caption += forms::decimalText(value);
+    caption += '[';
+    caption += forms::lastChars("00" + forms::hexText(value), 2);
+    caption += ']';
+    return caption;
 }
 
 } // namespace channels

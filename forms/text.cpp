@@ -1,29 +1,35 @@
 #include "forms/text.h"
 
+#include <iterator>
+
 namespace forms {
 
+// Each written from its last digit back into a buffer just large enough:
+// the fit of a channel's label makes 256 captions at start-up.
 std::string decimalText(std::int16_t value)
 {
-    const bool negative = value < 0;
-    int magnitude = negative ? -static_cast<int>(value) : value;
-    std::string digits;
+    char text[6]; // "-32768"
+    char* start = std::end(text);
+    int magnitude = value < 0 ? -static_cast<int>(value) : value;
     do {
-        digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10));
+        *--start = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    return (negative ? "-" : " ") + digits;
+    *--start = value < 0 ? '-' : ' ';
+    return std::string(start, std::end(text));
 }
 
 std::string hexText(std::int16_t value)
 {
     static constexpr char hexDigits[] = "0123456789ABCDEF";
+    char text[4]; // "FFFF"
+    char* start = std::end(text);
     auto bits = static_cast<std::uint16_t>(value);
-    std::string digits;
     do {
-        digits.insert(digits.begin(), hexDigits[bits & 0xF]);
-        bits >>= 4;
+        *--start = hexDigits[bits & 0xF];
+        bits = static_cast<std::uint16_t>(bits >> 4);
     } while (bits != 0);
-    return digits;
+    return std::string(start, std::end(text));
 }
 
 std::string lastChars(const std::string& text, std::size_t count)
