@@ -110,8 +110,16 @@ void Painter::fillRect(const PixelRect& rect, Colour colour)
     if (area.empty())
         return;
     const std::uint32_t pixel = pixelOf(colour, view_.order);
-    for (int y = area.top; y < area.bottom; ++y)
-        std::fill(view_.at(area.left, y), view_.at(area.right, y), pixel);
+    const std::uint32_t* const first = view_.at(area.left, area.top);
+    std::fill_n(view_.at(area.left, area.top), area.width(), pixel);
+    // A wide rect's further rows are copies of its first: the C library
+    // copies many pixels an instruction, where the loop writes one.
+    constexpr int wide = 32;
+    for (int y = area.top + 1; y < area.bottom; ++y)
+        if (area.width() >= wide)
+            std::copy_n(first, area.width(), view_.at(area.left, y));
+        else
+            std::fill_n(view_.at(area.left, y), area.width(), pixel);
 }
 
 void Painter::writeSpan(int y, int left, int right, std::uint32_t pen, DrawMode mode)

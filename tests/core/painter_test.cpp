@@ -150,4 +150,23 @@ TEST(Painter, EachPixelOrderHoldsTheSameColours)
     }
 }
 
+// Rects narrow and wide, clipped: every pixel inside is the colour, none
+// outside changes.
+TEST(Painter, RectsNarrowAndWideFillExactlyTheirPixels)
+{
+    const forms::PixelRect rects[] = {{2, 1, 3, 9}, {1, 2, 70, 3}, {0, 0, 80, 12}, {5, 4, 75, 11}, {-3, -2, 90, 40}};
+    for (const forms::PixelRect& rect : rects) {
+        forms::Bitmap bitmap(80, 12);
+        const forms::PixelRect clip{1, 1, 79, 10};
+        forms::Painter(bitmap.view(), clip).fillRect(rect, 0x00123456);
+        const forms::PixelRect filled = rect.intersected(clip);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const bool inside = x >= filled.left && x < filled.right && y >= filled.top && y < filled.bottom;
+                ASSERT_EQ(bitmap.colourAt(x, y), inside ? 0x00123456u : 0u)
+                    << rect.left << "," << rect.top << " to " << rect.right << "," << rect.bottom << " at " << x << ", " << y;
+            }
+    }
+}
+
 } // namespace
