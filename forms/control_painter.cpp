@@ -66,20 +66,12 @@ void sunkenFace(Painter& painter, const PixelRect& rect, int line, Colour face, 
     band(painter, rect, line, resolve(darkShadowColour, scheme), std::nullopt);
 }
 
-// The trough's check of the highlight and the face, a unit a square, from
+// The trough's check of the face and the highlight, a unit a square, from
 // the trough's corner.
 void checkedTrough(Painter& painter, const PixelRect& trough, const UnitGrid& grid, const SystemColours& scheme)
 {
-    const PixelRect area = trough.intersected(painter.clip());
-    const Colour light = resolve(buttonHighlightColour, scheme);
-    const Colour face = resolve(buttonFaceColour, scheme);
-    for (int y = area.top; y < area.bottom; ++y) {
-        const int row = static_cast<int>(std::floor((y - trough.top) / grid.pixelsPerUnit));
-        for (int x = area.left; x < area.right; ++x) {
-            const int column = static_cast<int>(std::floor((x - trough.left) / grid.pixelsPerUnit));
-            painter.fillRect({x, y, x + 1, y + 1}, (row + column) % 2 ? light : face);
-        }
-    }
+    painter.fillChecks(trough, grid.pixelsPerUnit, resolve(buttonFaceColour, scheme),
+                       resolve(buttonHighlightColour, scheme));
 }
 
 // An arrow's triangle, 4 units wide and 8 high, pointing left (or right)

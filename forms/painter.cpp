@@ -122,6 +122,29 @@ void Painter::fillRect(const PixelRect& rect, Colour colour)
             std::fill_n(view_.at(area.left, y), area.width(), pixel);
 }
 
+void Painter::fillChecks(const PixelRect& rect, double squarePixels, Colour first, Colour second)
+{
+    const PixelRect area = rect.intersected(clip_);
+    if (area.empty())
+        return;
+    const std::uint32_t pixels[] = {pixelOf(first, view_.order), pixelOf(second, view_.order)};
+    const auto square = [&](int offset) { return static_cast<int>(std::floor(offset / squarePixels)); };
+    // Rows of even squares are all alike, and so are rows of odd ones: each
+    // kind is worked out once and copied.
+    const std::uint32_t* made[2] = {nullptr, nullptr};
+    for (int y = area.top; y < area.bottom; ++y) {
+        const int kind = square(y - rect.top) % 2;
+        std::uint32_t* const row = view_.at(area.left, y);
+        if (made[kind]) {
+            std::copy_n(made[kind], area.width(), row);
+            continue;
+        }
+        for (int x = area.left; x < area.right; ++x)
+            row[x - area.left] = pixels[(kind + square(x - rect.left)) % 2];
+        made[kind] = row;
+    }
+}
+
 void Painter::writeSpan(int y, int left, int right, std::uint32_t pen, DrawMode mode)
 {
     left = std::max(left, clip_.left);

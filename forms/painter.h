@@ -112,6 +112,10 @@ public:
     const PixelRect& clip() const { return clip_; }
 
     void fillRect(const PixelRect& rect, Colour colour);
+    // A check of two colours over rect, of squares squarePixels on a side
+    // from its top-left corner, where first is; a pixel is in the square its
+    // top-left corner is in.
+    void fillChecks(const PixelRect& rect, double squarePixels, Colour first, Colour second);
     // Every pixel inside the circle.
     void fillCircle(const Circle& circle, Colour colour, DrawMode mode);
     // The pixels of the circle that touch its outside: a line one pixel wide.

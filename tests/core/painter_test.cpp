@@ -150,6 +150,40 @@ TEST(Painter, EachPixelOrderHoldsTheSameColours)
     }
 }
 
+// A check at the pixel densities a window has, clipped anywhere: each pixel
+// has the colour of the square its corner is in, counted from the check's
+// own corner, and nothing outside the clip changes.
+TEST(Painter, ChecksColourEachPixelByItsSquareFromTheirCorner)
+{
+    struct CheckCase {
+        const char* name;
+        double squarePixels;
+        forms::PixelRect clip;
+    };
+    const CheckCase cases[] = {
+        {"a pixel a square", 1, {0, 0, 40, 30}},
+        {"two pixels a square, clipped inside", 2, {7, 5, 33, 22}},
+        {"a pixel and a half a square", 1.5, {0, 0, 40, 30}},
+        {"a pixel and a quarter, clipped at an odd row", 1.25, {3, 9, 40, 30}},
+    };
+    const forms::PixelRect check{4, 3, 37, 26};
+    constexpr forms::Colour first = 0x00C0C0C0, second = 0x00FFFFFF, back = 0x00000080;
+    for (const CheckCase& row : cases) {
+        forms::Bitmap bitmap(40, 30);
+        forms::Painter(bitmap.view(), bitmap.rect()).fillRect(bitmap.rect(), back);
+        forms::Painter(bitmap.view(), row.clip).fillChecks(check, row.squarePixels, first, second);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool inside = x >= std::max(check.left, row.clip.left) && x < std::min(check.right, row.clip.right) &&
+                                    y >= std::max(check.top, row.clip.top) && y < std::min(check.bottom, row.clip.bottom);
+                const int square = static_cast<int>((x - check.left) / row.squarePixels) +
+                                   static_cast<int>((y - check.top) / row.squarePixels);
+                const forms::Colour expected = !inside ? back : square % 2 ? second : first;
+                ASSERT_EQ(bitmap.colourAt(x, y), expected) << row.name << " at " << x << ", " << y;
+            }
+    }
+}
+
 // Rects narrow and wide, clipped: every pixel inside is the colour, none
 // outside changes.
 TEST(Painter, RectsNarrowAndWideFillExactlyTheirPixels)
