@@ -12,8 +12,8 @@
 // pixels are in canvas order (R, G, B, A), handed over whole with the area to
 // take from them.
 extern "C" {
-void horote2_page_create_window(const char* locale, const unsigned char* icon, int iconSize, int width,
-                                int height, std::uint32_t background);
+void horote2_page_create_window(const char* title, const char* locale, const unsigned char* icon, int iconSize,
+                                int width, int height, std::uint32_t background);
 // The window scaled by scale from its corner at (left, top) of the viewport,
 // its canvas of pixelWidth × pixelHeight device pixels.
 void horote2_page_place_window(double left, double top, double scale, int pixelWidth, int pixelHeight);

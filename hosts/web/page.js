@@ -65,8 +65,9 @@ var horote2Page = (function () {
     }
 
     // The window, hidden until shown; its canvas has a pixel per device pixel.
-    page.createWindow = function (locale, icon, iconSize, width, height, background) {
+    page.createWindow = function (title, locale, icon, iconSize, width, height, background) {
         document.getElementById('horote2-starting').remove();
+        document.title = UTF8ToString(title);
         document.documentElement.lang = UTF8ToString(locale);
         var bytes = HEAPU8.subarray(icon, icon + iconSize);
         document.querySelector('link[rel=icon]').href =

@@ -40,9 +40,8 @@ void WebPlatform::createWindow(const Form& form, Session& session)
     session_ = &session;
     sizePixels();
     const auto icon = form.icon();
-    emscripten_set_window_title(form.caption().c_str());
-    horote2_page_create_window(locale_.c_str(), icon.data(), static_cast<int>(icon.size()),
-                               cssSize().width, cssSize().height,
+    horote2_page_create_window(form.caption().c_str(), locale_.c_str(), icon.data(),
+                               static_cast<int>(icon.size()), cssSize().width, cssSize().height,
                                pixelOf(resolve(form.backColour(), *this)));
     placeWindow();
     listenToTheWindow();
