@@ -3,6 +3,8 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -91,18 +93,24 @@ public:
             changedText(name_, scrollBar_.accessibleName()),
             changedText(valueText_, label ? label->spokenName() : std::to_string(scrollBar_.value())));
         // By the page's names, in the order the parts stack: the thumb over the trough.
+        // A step moves the thumb alone: only a part that moved is placed again.
         const auto parts = platform_.session().scrollBarParts(scrollBar_);
         const std::pair<const char*, PixelRect> named[] = {{"arrow-up", parts.lineUpArrow},
                                                            {"trough", parts.trough},
                                                            {"thumb", parts.thumb},
                                                            {"arrow-down", parts.lineDownArrow}};
-        for (const auto& [name, part] : named)
-            horote2_page_place_part(id_, name, part.left, part.top, part.width(), part.height());
+        for (std::size_t i = 0; i < placed_.size(); ++i) {
+            const auto& [name, part] = named[i];
+            if (placed_[i] != part)
+                horote2_page_place_part(id_, name, part.left, part.top, part.width(), part.height());
+            placed_[i] = part;
+        }
     }
 
 private:
     ScrollBar& scrollBar_;
     std::string name_, valueText_; // as the page has them
+    std::array<std::optional<PixelRect>, 4> placed_;
 };
 
 class ButtonElement : public Element {

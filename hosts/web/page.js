@@ -48,12 +48,13 @@ var horote2Page = (function () {
         if (kept[name] !== value)
             node.setAttribute(name, kept[name] = value);
     }
+    // A thumb moves along one side: of its box only what moved is written.
+    var sides = ['left', 'top', 'width', 'height'];
     function placeOnce(node, kept, name, left, top, width, height) {
-        var box = left + ' ' + top + ' ' + width + ' ' + height;
-        if (kept[name] !== box) {
-            kept[name] = box;
-            place(node, left, top, width, height);
-        }
+        var box = kept[name] || (kept[name] = []), values = [left, top, width, height];
+        for (var side = 0; side < 4; ++side)
+            if (box[side] !== values[side])
+                node.style[sides[side]] = (box[side] = values[side]) + 'px';
     }
 
     function colour(pixel) {
@@ -62,6 +63,17 @@ var horote2Page = (function () {
 
     function image(pixels, width, height) {
         return new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+    }
+
+    // The window's pixels as one image over the module's memory, made anew
+    // only when they move there (another size, or the memory grown).
+    var windowImage = null;
+    function windowPixels(pixels, width, height) {
+        var data = windowImage && windowImage.data;
+        if (!data || data.buffer !== HEAPU8.buffer || data.byteOffset !== pixels || windowImage.width !== width ||
+            windowImage.height !== height)
+            windowImage = image(pixels, width, height);
+        return windowImage;
     }
 
     // The window, hidden until shown; its canvas has a pixel per device pixel.
@@ -110,7 +122,7 @@ var horote2Page = (function () {
     };
 
     page.putPixels = function (pixels, pixelWidth, pixelHeight, left, top, width, height) {
-        canvas.putImageData(image(pixels, pixelWidth, pixelHeight), 0, 0, left, top, width, height);
+        canvas.putImageData(windowPixels(pixels, pixelWidth, pixelHeight), 0, 0, left, top, width, height);
     };
 
     page.measureText = function (string, families, pixelHeight, weight, italic) {
@@ -161,7 +173,10 @@ var horote2Page = (function () {
     page.updateItem = function (id, name, description) {
         var node = items[id].node;
         if (items[id].isLabel) {
-            if (name)
+            // A caption changes the text the label has, not the label's children.
+            if (name && node.firstChild)
+                node.firstChild.data = UTF8ToString(name);
+            else if (name)
                 node.textContent = UTF8ToString(name);
             return;
         }
