@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 #include <QFileInfo>
@@ -24,17 +27,87 @@ namespace forms {
 namespace qt {
 namespace {
 
-// The program's name, which starts each line of its own on standard error.
-std::string programName;
+// The program's name, which starts each line of its own on standard error:
+// the command's until the program says its own. A plain pointer, set before
+// any library starts, since a line may be due before the program's own
+// objects are made.
+const char* programName = "";
 
-// Ends a start that cannot go on with one line on standard error and status 1,
-// rather than an abort and a core dump.
-[[noreturn]] void endStart(const QString& reason)
+// The address-space limit (ulimit -v), text for a line, or empty where there
+// is none. Under one, memory runs out anywhere: in a library's
+// initialisation, in the loading of Qt's plugins, in a thread's stack.
+char addressSpaceLimit[96];
+
+// Ends the program with one line on standard error and status 1, rather
+// than an abort and a core dump. It allocates nothing and may run in a
+// signal handler: the line may be due to memory that ran out. The first
+// thread to end the program says why; any other waits for the end.
+[[noreturn]] void endWith(const char* reason)
 {
-    std::fprintf(stderr, "%s: %s\n", programName.c_str(), reason.toLocal8Bit().constData());
-    std::fflush(stderr);
-    std::_Exit(1);
+    static std::atomic_flag reported;
+    if (reported.test_and_set())
+        for (;;)
+            pause();
+    for (const char* part : {programName, ": ", reason, static_cast<const char*>(addressSpaceLimit), "\n"})
+        if (write(STDERR_FILENO, part, std::strlen(part)) < 0)
+            break;
+    _exit(1);
 }
+
+[[noreturn]] void endStart(const QString& reason) { endWith(reason.toLocal8Bit().constData()); }
+
+// An exception that nothing catches: the memory that ran out (Qt's and the
+// standard library's allocations throw), even in a library's static
+// initialisation, before the program starts.
+[[noreturn]] void endOnUncaughtException()
+{
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::bad_alloc&) {
+        endWith("out of memory");
+    } catch (const std::exception& exception) {
+        endWith(exception.what());
+    } catch (...) {
+        endWith("an unknown exception ended the program");
+    }
+}
+
+// Where the address space is limited, a library whose allocation was
+// refused may crash on it (fontconfig, at the first text, say): the signal
+// is told in one line beside the limit, status 1. Without a limit a crash
+// stays a crash, with its core dump.
+[[noreturn]] void endOnCrashSignal(int signal)
+{
+    endWith(signal == SIGSEGV ? "ended by SIGSEGV" : signal == SIGBUS ? "ended by SIGBUS" : "ended by SIGABRT");
+}
+
+// Runs before any library's initialisation (the executable's pre-init).
+void reportFailuresBeforeAnyLibraryStarts(int argumentCount, char** arguments, char**)
+{
+    if (argumentCount > 0) {
+        const char* slash = std::strrchr(arguments[0], '/');
+        programName = slash ? slash + 1 : arguments[0];
+    }
+    std::set_terminate(endOnUncaughtException);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return;
+    std::signal(SIGALRM, [](int) { endWith("the window system did not start within 30 seconds"); });
+    std::snprintf(addressSpaceLimit, sizeof addressSpaceLimit, " (the address space is limited to %llu kB, ulimit -v)",
+                  static_cast<unsigned long long>(limit.rlim_cur / 1024));
+    // The handler runs on a stack of its own: the one that crashed may be
+    // the one that could not grow.
+    static char signalStack[64 * 1024];
+    const stack_t alternate{signalStack, 0, sizeof signalStack};
+    sigaltstack(&alternate, nullptr);
+    struct sigaction action {};
+    action.sa_handler = endOnCrashSignal;
+    action.sa_flags = SA_ONSTACK;
+    for (const int signal : {SIGSEGV, SIGBUS, SIGABRT})
+        sigaction(signal, &action, nullptr);
+}
+[[gnu::used, gnu::section(".preinit_array")]] void (*const reportFailuresEarly)(int, char**, char**) =
+    reportFailuresBeforeAnyLibraryStarts;
 
 // Qt's messages while the window system starts, held back: a failure to start
 // becomes one plain line.
@@ -85,15 +158,8 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext&, const QString
 
 // GLib ends the process with a trap where it cannot go on (no descriptor left
 // for an event loop's wake-up pipe, say), in whichever thread met it: the
-// first to meet it says why in one line, and the program ends with status 1.
-void endOnGlibError(const gchar*, GLogLevelFlags, const gchar* message, gpointer)
-{
-    static std::atomic_flag reported;
-    if (reported.test_and_set())
-        for (;;)
-            pause();
-    endStart(QString::fromUtf8(message));
-}
+// program says why in one line instead, and ends with status 1.
+void endOnGlibError(const gchar*, GLogLevelFlags, const gchar* message, gpointer) { endWith(message); }
 
 // Qt takes any number as its scale factor; one that is not positive leaves a
 // window without a pixel, which nobody can see or close.
@@ -181,7 +247,7 @@ void avoidSilentBus()
         send(bus, greeting, sizeof greeting - 1, MSG_NOSIGNAL) == sizeof greeting - 1 &&
         poll(&answer, 1, replyTimeoutMs) == 0) {
         std::fprintf(stderr, "%s: the session bus at %s does not answer: the program runs without it\n",
-                     programName.c_str(), address.toLocal8Bit().constData());
+                     programName, address.toLocal8Bit().constData());
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     }
     close(bus);
@@ -203,7 +269,7 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
 {
     // Standard error may be closed; writing to it never ends the program.
     std::signal(SIGPIPE, SIG_IGN);
-    qt::programName = identity.name;
+    qt::programName = identity.name.c_str();
     qt::avoidBusAutolaunch();
     qt::avoidSilentBus();
     qt::rejectUnusableScaleFactor();
@@ -212,11 +278,18 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
                       nullptr);
 
     // The program takes no arguments: Qt sees only the program's name.
-    char* arguments[] = {qt::programName.data(), nullptr};
+    std::string programArgument = identity.name;
+    char* arguments[] = {programArgument.data(), nullptr};
     int argumentCount = 1;
 
     qt::qtHandler = qInstallMessageHandler(qt::holdStartupMessage);
+    // Under an address-space limit Qt's connection to the X server can fail
+    // half made, and its teardown then waits for ever for its event thread,
+    // which is never told to end.
+    if (qt::addressSpaceLimit[0] != '\0')
+        alarm(30);
     QGuiApplication application(argumentCount, arguments);
+    alarm(0);
     // A platform without a screen (a frame buffer that cannot be opened, say)
     // would end in Qt's abort when the window is made.
     if (QGuiApplication::screens().isEmpty())

@@ -2,7 +2,7 @@
 # A hostile start: no display, a dead display, an unusable platform plugin,
 # Wayland without a compositor, a platform without a screen or without a
 # visible window, a scale factor of 0 or one that makes the window smaller
-# than a pixel or larger than X11 allows, too little memory for a thread, few
+# than a pixel or larger than X11 allows, too little address space, few
 # free file descriptors, no Japanese face, a session bus that never answers,
 # a closed standard error, no session bus. The
 # program says in one line what is missing and ends with status 1, or runs on;
@@ -35,11 +35,23 @@ check_failed_start "a window smaller than a pixel" 'QT_SCALE_FACTOR="0.0001" mak
 check_failed_start "a window larger than X11 allows" 'larger than the window system allows' QT_SCALE_FACTOR=100
 check_failed_start "Wayland without a compositor" 'no Wayland compositor was found at WAYLAND_DISPLAY="horote2-none"' \
     QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=horote2-none
-# Memory for the libraries, not for the threads Qt starts (the sanitizers
-# need far more address space of their own).
+# Too little address space (the sanitizers need far more of their own):
+# memory that runs out in Qt's static initialisation, in the loading of the
+# platform plugin, in the connection to the X server (whose teardown would
+# wait for ever), for the threads Qt starts. Each line names the limit.
+address_space_limits=(
+    "70000 out of memory"
+    "74000 Could not load the Qt platform plugin"
+    "85000 the window system did not start within 30 seconds"
+    "90000 a thread could not be started"
+)
 if [[ -z ${HOROTE2_SANITIZED:-} ]]; then
-    check_failed_start "no thread can be started" "a thread could not be started" \
-        bash -c 'ulimit -v 90000 && exec "$@"' -
+    for row in "${address_space_limits[@]}"; do
+        read -r limit expected <<<"$row"
+        check_failed_start "$limit kB of address space" "$expected" bash -c 'ulimit -v "$1" && exec "${@:2}"' - "$limit"
+        grep -qF "(the address space is limited to $limit kB, ulimit -v)" "$work/err" ||
+            fail "$limit kB of address space: $(cat "$work/err")"
+    done
 fi
 
 # Starts that may run or fail, but never end in a signal: a platform without
@@ -66,6 +78,13 @@ check_runs_or_fails_plainly "the offscreen platform" env QT_QPA_PLATFORM=offscre
 if [[ -z ${HOROTE2_SANITIZED:-} ]]; then
     for limit in 4 5 6 7 8 9 10 12; do
         check_runs_or_fails_plainly "at most $limit open files" bash -c 'ulimit -n "$1" && exec "$2"' - "$limit" "$program"
+    done
+    # Just enough address space to start, where a library whose allocation
+    # was refused crashes (fontconfig at the first text, Qt's shared image
+    # that could not be mapped): the crash is told in one line.
+    for limit in 94000 96000 226000; do
+        check_runs_or_fails_plainly "$limit kB of address space, about what the start needs" \
+            bash -c 'ulimit -v "$1" && exec "$2"' - "$limit" "$program"
     done
 fi
 
