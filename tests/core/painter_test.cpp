@@ -150,6 +150,11 @@ TEST(Painter, EachPixelOrderHoldsTheSameColours)
     }
 }
 
+bool contains(const forms::PixelRect& rect, int x, int y)
+{
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
 // A check at the pixel densities a window has, clipped anywhere: each pixel
 // has the colour of the square its corner is in, counted from the check's
 // own corner, and nothing outside the clip changes.
@@ -174,8 +179,7 @@ TEST(Painter, ChecksColourEachPixelByItsSquareFromTheirCorner)
         forms::Painter(bitmap.view(), row.clip).fillChecks(check, row.squarePixels, first, second);
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x) {
-                const bool inside = x >= std::max(check.left, row.clip.left) && x < std::min(check.right, row.clip.right) &&
-                                    y >= std::max(check.top, row.clip.top) && y < std::min(check.bottom, row.clip.bottom);
+                const bool inside = contains(check.intersected(row.clip), x, y);
                 const int square = static_cast<int>((x - check.left) / row.squarePixels) +
                                    static_cast<int>((y - check.top) / row.squarePixels);
                 const forms::Colour expected = !inside ? back : square % 2 ? second : first;
@@ -196,9 +200,9 @@ TEST(Painter, RectsNarrowAndWideFillExactlyTheirPixels)
         const forms::PixelRect filled = rect.intersected(clip);
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 80; ++x) {
-                const bool inside = x >= filled.left && x < filled.right && y >= filled.top && y < filled.bottom;
-                ASSERT_EQ(bitmap.colourAt(x, y), inside ? 0x00123456u : 0u)
-                    << rect.left << "," << rect.top << " to " << rect.right << "," << rect.bottom << " at " << x << ", " << y;
+                ASSERT_EQ(bitmap.colourAt(x, y), contains(filled, x, y) ? 0x00123456u : 0u)
+                    << rect.left << "," << rect.top << " to " << rect.right << "," << rect.bottom << " at " << x << ", "
+                    << y;
             }
     }
 }
