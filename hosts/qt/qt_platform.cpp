@@ -169,16 +169,10 @@ const QFont& QtPlatform::qtFont(const TextStyle& style)
     return found->second;
 }
 
+// The Session keeps every width it was told (TextWidths), so none is kept here.
 int QtPlatform::measureText(const std::string& text, const TextStyle& style)
 {
-    // A label measures every caption it may show once, then each again only
-    // when it is drawn: keep the widths, not layouts.
-    auto found = widths_.find({style, text});
-    if (found == widths_.end()) {
-        const double width = QFontMetricsF(qtFont(style)).horizontalAdvance(QString::fromStdString(text));
-        found = widths_.emplace(std::make_pair(style, text), static_cast<int>(std::ceil(width))).first;
-    }
-    return found->second;
+    return static_cast<int>(std::ceil(QFontMetricsF(qtFont(style)).horizontalAdvance(QString::fromStdString(text))));
 }
 
 void QtPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,

@@ -72,7 +72,6 @@ private:
     std::map<std::string, QString> families_;
     std::map<TextStyle, QFont> fonts_;
     std::map<std::pair<TextStyle, std::string>, QList<QGlyphRun>> texts_;
-    std::map<std::pair<TextStyle, std::string>, int> widths_;
 };
 
 // Application-wide settings: the program's name, desktop file and locale,
