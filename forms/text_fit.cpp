@@ -170,9 +170,12 @@ std::size_t longest(std::span<const std::string> texts)
                              [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; });
     };
     std::size_t found = 0;
+    auto most = characters(texts.front());
     for (std::size_t line = 1; line < texts.size(); ++line)
-        if (characters(texts[line]) > characters(texts[found]))
+        if (const auto count = characters(texts[line]); count > most) {
             found = line;
+            most = count;
+        }
     return found;
 }
 
