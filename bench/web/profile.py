@@ -4,6 +4,10 @@ over steps of the red slider by the left arrow key, as bench.py takes them;
 the functions with the most samples of their own, for each page.
 
 usage: python3 profile.py HOROTE2_HTML MINIMAL_HTML [TOP]
+
+The module's functions are named in a page linked with their names:
+  cmake --preset web -B build/webprof -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs
+  cmake --build build/webprof --target horote2
 """
 import collections
 import pathlib
