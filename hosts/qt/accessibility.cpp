@@ -12,6 +12,7 @@
 
 #include "forms/form.h"
 #include "forms/units.h"
+#include "hosts/qt/error_report.h"
 #include "hosts/qt/form_window.h"
 
 namespace forms::qt {
@@ -48,20 +49,20 @@ namespace {
 
 using Relations = QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>;
 
-QAccessibleInterface* formWindowFactory(const QString&, QObject* object)
+QAccessibleInterface* windowFactory(const QString&, QObject* object)
 {
     if (auto* window = dynamic_cast<FormWindow*>(object))
         return new FormWindowInterface(window);
+    if (auto* report = dynamic_cast<ErrorReport*>(object))
+        return new ErrorReportInterface(report);
     return nullptr;
 }
 
-// A control of the form as a child of the window's interface, with its box
-// in screen coordinates.
-class ControlItem : public QAccessibleInterface {
+// Something a window paints, a child of the window's interface, with no
+// children of its own.
+class WindowPart : public QAccessibleInterface {
 public:
-    ControlItem(FormWindow* window, const Control& control) : window_(window), control_(control) {}
-
-    const Control& control() const { return control_; }
+    explicit WindowPart(QWindow* window) : window_(window) {}
 
     bool isValid() const override { return !window_.isNull(); }
     QObject* object() const override { return nullptr; }
@@ -75,21 +76,39 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    // A box in the window's logical pixels, in screen coordinates.
+    QRect onScreen(const QRect& box) const
+    {
+        return window_ ? QRect(window_->mapToGlobal(box.topLeft()), box.size()) : QRect();
+    }
+
+private:
+    QPointer<QWindow> window_;
+};
+
+// A control of the form as a child of the window's interface.
+class ControlItem : public WindowPart {
+public:
+    ControlItem(FormWindow* window, const Control& control) : WindowPart(window), control_(control) {}
+
+    const Control& control() const { return control_; }
+
     QRect rect() const override
     {
-        if (!window_)
+        if (!window())
             return {};
         const PixelRect box = boxOf();
-        return {window_->mapToGlobal(QPoint(box.left, box.top)), QSize(box.width(), box.height())};
+        return onScreen(QRect(box.left, box.top, box.width(), box.height()));
     }
 
 protected:
     // In the window's logical pixels.
     virtual PixelRect boxOf() const { return pixelsOf(control_.bounds(), units::twipsPerDesignedPixel); }
-    FormWindow* formWindow() const { return window_.data(); }
+    FormWindow* formWindow() const { return static_cast<FormWindow*>(window()); }
 
 private:
-    QPointer<FormWindow> window_;
     const Control& control_;
 };
 
@@ -225,9 +244,53 @@ private:
     const Button& button() const { return static_cast<const Button&>(control()); }
 };
 
+// The error report's text or its OK button, which a press closes.
+class ReportPart : public WindowPart, public QAccessibleActionInterface {
+public:
+    ReportPart(ErrorReport* report, bool isButton) : WindowPart(report), isButton_(isButton) {}
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type != QAccessible::Name || !report())
+            return {};
+        return isButton_ ? ErrorReport::okCaption() : report()->text();
+    }
+    QRect rect() const override
+    {
+        return report() ? onScreen(isButton_ ? report()->okButton() : report()->textArea()) : QRect();
+    }
+    QAccessible::Role role() const override { return isButton_ ? QAccessible::Button : QAccessible::StaticText; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = !isButton_;
+        state.focusable = isButton_;
+        state.focused = isButton_ && report() && report()->isActive();
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return isButton_ && type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                                  : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && report())
+            report()->accept();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    ErrorReport* report() const { return static_cast<ErrorReport*>(window()); }
+
+    bool isButton_;
+};
+
 } // namespace
 
-void installAccessibility() { QAccessible::installFactory(formWindowFactory); }
+void installAccessibility() { QAccessible::installFactory(windowFactory); }
 
 QAccessibleInterface* accessibleInterfaceOf(FormWindow* window, const Control& control)
 {
@@ -345,6 +408,54 @@ QAccessible::State FormWindowInterface::state() const
     QAccessible::State state;
     state.active = formWindow()->isActive();
     state.invisible = !formWindow()->isVisible();
+    return state;
+}
+
+ErrorReportInterface::ErrorReportInterface(ErrorReport* report)
+    : QAccessibleObject(report),
+      parts_{QAccessible::registerAccessibleInterface(new ReportPart(report, false)),
+             QAccessible::registerAccessibleInterface(new ReportPart(report, true))}
+{
+}
+
+ErrorReportInterface::~ErrorReportInterface()
+{
+    for (const QAccessible::Id id : parts_)
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+ErrorReport* ErrorReportInterface::report() const { return static_cast<ErrorReport*>(object()); }
+
+QWindow* ErrorReportInterface::window() const { return report(); }
+
+QAccessibleInterface* ErrorReportInterface::parent() const { return QAccessible::queryAccessibleInterface(qApp); }
+
+QAccessibleInterface* ErrorReportInterface::child(int index) const
+{
+    return index >= 0 && index < childCount() ? QAccessible::accessibleInterface(parts_[index]) : nullptr;
+}
+
+int ErrorReportInterface::indexOfChild(const QAccessibleInterface* child) const
+{
+    for (int i = 0; i < childCount(); ++i)
+        if (this->child(i) == child)
+            return i;
+    return -1;
+}
+
+QString ErrorReportInterface::text(QAccessible::Text type) const
+{
+    return type == QAccessible::Name ? report()->title() : QString();
+}
+
+QRect ErrorReportInterface::rect() const { return report()->geometry(); }
+
+QAccessible::State ErrorReportInterface::state() const
+{
+    QAccessible::State state;
+    state.active = report()->isActive();
+    state.invisible = !report()->isVisible();
+    state.modal = true;
     return state;
 }
 

@@ -9,11 +9,13 @@
 
 namespace forms::qt {
 
+class ErrorReport;
 class FormWindow;
 
 // Lets assistive technology see the form: a Qt program of the GUI layer
 // alone has no accessible widgets, so the window and every control it paints
-// (labels, shapes, scroll bars, the button) have interfaces of their own.
+// (labels, shapes, scroll bars, the button) have interfaces of their own, and
+// so has the error report.
 void installAccessibility();
 
 // Tells assistive technology that an item's name (NameChanged) or description
@@ -47,6 +49,29 @@ public:
 
 private:
     FormWindow* formWindow() const;
+};
+
+// The error report: a dialog named by its title, with its text and its OK
+// button as children.
+class ErrorReportInterface : public QAccessibleObject {
+public:
+    explicit ErrorReportInterface(ErrorReport* report);
+    ~ErrorReportInterface() override;
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int index) const override;
+    int childCount() const override { return static_cast<int>(std::size(parts_)); }
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QString text(QAccessible::Text type) const override;
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::Dialog; }
+    QAccessible::State state() const override;
+    QAccessibleInterface* okButton() const { return child(1); }
+
+private:
+    ErrorReport* report() const;
+
+    QAccessible::Id parts_[2]; // the text, the OK button
 };
 
 } // namespace forms::qt

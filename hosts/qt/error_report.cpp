@@ -1,5 +1,6 @@
 #include "hosts/qt/error_report.h"
 
+#include <QAccessible>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -7,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+
+#include "hosts/qt/accessibility.h"
 
 namespace forms::qt {
 namespace {
@@ -58,7 +61,7 @@ void ErrorReport::paintEvent(QPaintEvent*)
     painter.fillRect(button, palette.color(QPalette::Button));
     painter.setPen(palette.color(QPalette::ButtonText));
     painter.drawRect(button.adjusted(0, 0, -1, -1));
-    painter.drawText(button, Qt::AlignCenter, QStringLiteral("OK"));
+    painter.drawText(button, Qt::AlignCenter, okCaption());
     // The button has the focus: a dotted rectangle inside its edge.
     painter.setPen(QPen(palette.color(QPalette::ButtonText), 1, Qt::DotLine));
     painter.drawRect(button.adjusted(4, 4, -5, -5));
@@ -86,6 +89,25 @@ bool ErrorReport::event(QEvent* event)
     if (event->type() == QEvent::Close)
         accept();
     return QRasterWindow::event(event);
+}
+
+// Activated, the report says so with its title, and its button has the focus.
+void ErrorReport::focusInEvent(QFocusEvent*)
+{
+    if (!QAccessible::isActive())
+        return;
+    auto* report = dynamic_cast<ErrorReportInterface*>(QAccessible::queryAccessibleInterface(this));
+    if (!report)
+        return;
+    announceActivation(report, true);
+    QAccessibleEvent focus(report->okButton(), QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void ErrorReport::focusOutEvent(QFocusEvent*)
+{
+    if (QAccessible::isActive())
+        announceActivation(QAccessible::queryAccessibleInterface(this), false);
 }
 
 } // namespace forms::qt

@@ -47,14 +47,15 @@ def start_orca(home, log):
                             stdout=subprocess.DEVNULL, stderr=open(os.path.join(home, "orca.err"), "w"))
 
 
-# Each line "SPEECH OUTPUT: 'text'" ends with the voice Orca spoke it in.
-utterance = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)? ?\{")
+# Each "SPEECH OUTPUT: 'text'" ends with the voice Orca spoke it in; a text of
+# several lines goes on in indented lines, here joined with one space.
+utterance = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)? ?\{", re.S)
 
 
 def utterances(log):
     try:
-        with open(log, encoding="utf-8", errors="replace") as lines:
-            return [found.group(1) for found in map(utterance.search, lines) if found]
+        with open(log, encoding="utf-8", errors="replace") as text:
+            return [re.sub(r"\s*\n\s*", " ", said) for said in utterance.findall(text.read())]
     except FileNotFoundError:
         return []
 

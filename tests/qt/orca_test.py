@@ -1,9 +1,10 @@
 """Listens to the Orca screen reader while a student uses horote2 from the
 keyboard and the mouse, and checks what Orca said: the window's name, each
 control on focus, the new caption with its hexadecimal value at every step of
-a slider, and no error of Orca's on the way.
+a slider, and no error of Orca's on the way. Then a horote2 whose red slider's
+change fails: Orca says the error report's title, its text and its button.
 
-usage: python3 orca_test.py HOROTE2    (on an X display of its own)
+usage: python3 orca_test.py HOROTE2 FAILING_CHANGE    (on an X display of its own)
 
 It gives itself a home, XDG folders and a session bus of its own, removed
 afterwards, and runs Orca there with a silent speech server (silent_orca.py);
@@ -19,8 +20,8 @@ import pyatspi
 from orca_session import own_home, shown_to_assistive_technology, start_orca, wait_for
 import orca_session
 
-program = sys.argv[1]
-home = own_home(__file__, [program])
+program, failing_change = sys.argv[1:3]
+home = own_home(__file__, [program, failing_change])
 log = os.path.join(home, "orca.log")
 failures = []
 passes = []
@@ -69,7 +70,7 @@ def frame_active():
     return False
 
 
-def start():
+def start(program=program):
     """Starts the program and activates its window once its sliders are on
     the accessibility bus. The program asks for the keyboard as it shows its
     window, and on this display without a window manager it gets it at once:
@@ -102,6 +103,7 @@ root = str(int(re.search(r"Window id: (0x[0-9a-f]+)", subprocess.run(
 orca = start_orca(home, log)
 process = window = None
 started, ended = 0, None
+report_started, report_ended = None, None
 try:
     # Orca is up once it said so and went into its event loop.
     if not check(heard("Screen reader on.", 0, 60) and wait_for(running), "Orca starts"):
@@ -135,6 +137,17 @@ try:
     xdotool("key", "--window", window, "space", must_succeed=False)
     check(wait_for(lambda: process.poll() == 0), "Space on the quit button ends the program")
     ended = os.path.getsize(log)
+
+    # The error report as it opens: its title and role, its text, its button.
+    step("the program whose red slider's change fails", lambda: start(failing_change),
+         "赤(Red)= 255[FF] scroll bar 255.")
+    report_started = os.path.getsize(log)
+    step("Left on its red slider", key("Left"),
+         "horote2 dialog 実行時にエラーが発生しました。 エラー番号: 301 コントロール配列にその要素はありません。",
+         "OK push button.")
+    xdotool("key", "Return", must_succeed=False)
+    check(wait_for(lambda: process.poll() == 1), "Return on the report's OK button ends the program with status 1")
+    report_ended = os.path.getsize(log)
 finally:
     if process and process.poll() is None:
         process.kill()
@@ -147,16 +160,22 @@ finally:
 # Orca's own start-up may log errors of its own (no window is active yet, say),
 # and so may its shutdown, and so may its handling of the program's exit (it
 # asks the program, gone by then, for its name): from the program's start to
-# the Space that ends it there must be none.
-with open(log, "rb") as whole:
-    whole.seek(started)
-    lines = whole.read(None if ended is None else ended - started).decode("utf-8", "replace").splitlines()
-quit_key = next((number for number, line in enumerate(lines) if "PROCESS ATSPI_KEY_PRESSED_EVENT: 'space'" in line),
-                len(lines))
-errors = [line for line in lines[:quit_key] if re.search(r"Traceback|Error|ERROR|bad content", line)]
-check(not errors, "Orca logs no error while the program runs")
-for line in errors[:20]:
-    print("  " + line)
+# the key that ends it there must be none, nor while the report is open.
+def orca_errors(start, end, last_key):
+    with open(log, "rb") as whole:
+        whole.seek(start)
+        lines = whole.read(None if end is None else end - start).decode("utf-8", "replace").splitlines()
+    until = next((number for number, line in enumerate(lines)
+                  if f"PROCESS ATSPI_KEY_PRESSED_EVENT: '{last_key}'" in line), len(lines))
+    return [line for line in lines[:until] if re.search(r"Traceback|Error|ERROR|bad content", line)]
+
+
+for what, begin, end, last_key in [("while the program runs", started, ended, "space"),
+                                   ("while the error report is open", report_started, report_ended, "Return")]:
+    errors = orca_errors(begin, end, last_key) if begin is not None else []
+    check(not errors, "Orca logs no error " + what)
+    for line in errors[:20]:
+        print("  " + line)
 
 print(f"{len(passes)} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)

@@ -7,7 +7,7 @@
 #include <emscripten.h>
 
 #include "app/wiring.h"
-#include "channels/channel_update.h"
+#include "tests/faults.h"
 
 EM_JS(int, faultAsked, (), { return ["", "?load", "?change", "?cover"].indexOf(location.search); });
 
@@ -20,10 +20,7 @@ int main()
         if (faultAsked() == 1)
             built.shpBack.create(1);
         else if (faultAsked() == 2)
-            built.onLoad = [&built, load = built.onLoad] {
-                load();
-                built.hscrColor(1).onChange = [&built](const std::int16_t&) { channels::hscrColorChange(built, 9); };
-            };
+            faults::failRedChangeOnceLoaded(built);
         else if (faultAsked() == 3)
             built.onLoad = [&built, load = built.onLoad] {
                 load();
