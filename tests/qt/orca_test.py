@@ -159,20 +159,27 @@ finally:
 
 # Orca's own start-up may log errors of its own (no window is active yet, say),
 # and so may its shutdown, and so may its handling of the program's exit (it
-# asks the program, gone by then, for its name): from the program's start to
-# the key that ends it there must be none, nor while the report is open.
-def orca_errors(start, end, last_key):
+# asks the program, gone by then, for its name), and its handling of a window
+# that gives the keyboard away, which it may log after the program's start:
+# from the program's start to the key that ends it there must be none, nor
+# from the key that opens the report to the key that closes it.
+def orca_errors(start, end, first_key, last_key):
     with open(log, "rb") as whole:
         whole.seek(start)
         lines = whole.read(None if end is None else end - start).decode("utf-8", "replace").splitlines()
-    until = next((number for number, line in enumerate(lines)
-                  if f"PROCESS ATSPI_KEY_PRESSED_EVENT: '{last_key}'" in line), len(lines))
-    return [line for line in lines[:until] if re.search(r"Traceback|Error|ERROR|bad content", line)]
+
+    def key_line(key, default):
+        return next((number for number, line in enumerate(lines)
+                     if f"PROCESS ATSPI_KEY_PRESSED_EVENT: '{key}'" in line), default)
+
+    return [line for line in lines[key_line(first_key, 0) if first_key else 0:key_line(last_key, len(lines))]
+            if re.search(r"Traceback|Error|ERROR|bad content", line)]
 
 
-for what, begin, end, last_key in [("while the program runs", started, ended, "space"),
-                                   ("while the error report is open", report_started, report_ended, "Return")]:
-    errors = orca_errors(begin, end, last_key) if begin is not None else []
+for what, begin, end, first_key, last_key in [
+        ("while the program runs", started, ended, None, "space"),
+        ("while the error report is open", report_started, report_ended, "Left", "Return")]:
+    errors = orca_errors(begin, end, first_key, last_key) if begin is not None else []
     check(not errors, "Orca logs no error " + what)
     for line in errors[:20]:
         print("  " + line)
