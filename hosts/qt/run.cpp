@@ -38,6 +38,10 @@ const char* programName = "";
 // initialisation, in the loading of Qt's plugins, in a thread's stack.
 char addressSpaceLimit[96];
 
+// What the alarm says when it rings, under an address-space limit: the
+// stage that did not end in time.
+const char* volatile lateStage = "the window system did not start within 30 seconds";
+
 // Ends the program with one line on standard error and status 1, rather
 // than an abort and a core dump. It allocates nothing and may run in a
 // signal handler: the line may be due to memory that ran out. The first
@@ -92,7 +96,7 @@ void reportFailuresBeforeAnyLibraryStarts(int argumentCount, char** arguments, c
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return;
-    std::signal(SIGALRM, [](int) { endWith("the window system did not start within 30 seconds"); });
+    std::signal(SIGALRM, [](int) { endWith(lateStage); });
     std::snprintf(addressSpaceLimit, sizeof addressSpaceLimit, " (the address space is limited to %llu kB, ulimit -v)",
                   static_cast<unsigned long long>(limit.rlim_cur / 1024));
     // The handler runs on a stack of its own: the one that crashed may be
@@ -305,7 +309,15 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
     qt::rejectUnusableWindowSize(*form, platform);
     if (!session.start(*form))
         return 1;
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    // The window has gone: under the same limit the teardown that follows
+    // can wait for ever too (for the X server's answer to freeing the
+    // window's shared pixels), and the program still ends.
+    if (qt::addressSpaceLimit[0] != '\0') {
+        qt::lateStage = "the program did not end within 30 seconds of its window's closing";
+        alarm(30);
+    }
+    return status;
 }
 
 } // namespace forms

@@ -35,25 +35,6 @@ check_failed_start "a window smaller than a pixel" 'QT_SCALE_FACTOR="0.0001" mak
 check_failed_start "a window larger than X11 allows" 'larger than the window system allows' QT_SCALE_FACTOR=100
 check_failed_start "Wayland without a compositor" 'no Wayland compositor was found at WAYLAND_DISPLAY="horote2-none"' \
     QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=horote2-none
-# Too little address space (the sanitizers need far more of their own):
-# memory that runs out in Qt's static initialisation, in the loading of the
-# platform plugin, in the connection to the X server (whose teardown would
-# wait for ever), for the threads Qt starts. Each line names the limit.
-address_space_limits=(
-    "70000 out of memory"
-    "74000 Could not load the Qt platform plugin"
-    "85000 the window system did not start within 30 seconds"
-    "90000 a thread could not be started"
-)
-if [[ -z ${HOROTE2_SANITIZED:-} ]]; then
-    for row in "${address_space_limits[@]}"; do
-        read -r limit expected <<<"$row"
-        check_failed_start "$limit kB of address space" "$expected" bash -c 'ulimit -v "$1" && exec "${@:2}"' - "$limit"
-        grep -qF "(the address space is limited to $limit kB, ulimit -v)" "$work/err" ||
-            fail "$limit kB of address space: $(cat "$work/err")"
-    done
-fi
-
 # Starts that may run or fail, but never end in a signal: a platform without
 # a visible window, and few free file descriptors. A run is stopped after a
 # while; a failure ends with one line of the program's and status 1 (Qt may
@@ -79,15 +60,47 @@ if [[ -z ${HOROTE2_SANITIZED:-} ]]; then
     for limit in 4 5 6 7 8 9 10 12; do
         check_runs_or_fails_plainly "at most $limit open files" bash -c 'ulimit -n "$1" && exec "$2"' - "$limit" "$program"
     done
-    # Just enough address space to start, where a library whose allocation
-    # was refused crashes (fontconfig at the first text, Qt's shared image
-    # that could not be mapped): the crash is told in one line.
-    for limit in 94000 96000 226000; do
-        check_runs_or_fails_plainly "$limit kB of address space, about what the start needs" \
-            bash -c 'ulimit -v "$1" && exec "$2"' - "$limit" "$program"
-    done
 fi
 
+# Too little address space (the sanitizers need far more of their own).
+# Memory runs out in Qt's static initialisation, in the loading of the
+# platform plugin, in the connection to the X server (whose teardown would
+# wait for ever), for the threads Qt starts, or in a library whose
+# allocation was refused and which crashes on it (fontconfig at the first
+# text). Which comes at which limit depends on the machine's libraries and
+# cores (on the one these limits were chosen on, in that order, and the last
+# three start or crash): at each, the program shows its window, or ends with
+# status 1 and, last, one line of its own that names the limit, or the
+# loader cannot map the libraries at all (status 127); a window closed ends
+# the program.
+check_shows_window_or_fails_plainly() { # address-space limit in kB
+    local name="$1 kB of address space" status=0 pid window= deadline=$((SECONDS + 60))
+    bash -c 'ulimit -v "$1" && exec "$2"' - "$1" "$program" >"$work/out" 2>"$work/err" &
+    pid=$!
+    while kill -0 "$pid" 2>/dev/null && [[ -z $window ]]; do
+        ((SECONDS < deadline)) || { kill -9 "$pid"; fail "$name: neither a window nor an end in a minute"; }
+        sleep 0.2
+        window=$(xdotool search --all --onlyvisible --pid "$pid" --name 'ホロテ' 2>/dev/null | head -1) || true
+    done
+    # A window closed ends the program, at once or (its teardown out of
+    # memory) with its line.
+    [[ -z $window ]] || "$close_window" "$window"
+    wait "$pid" || status=$?
+    case $status in
+    0) [[ -n $window ]] || fail "$name: status 0 without a window" ;;
+    127) grep -q 'error while loading shared libraries' "$work/err" || fail "$name: $(cat "$work/err")" ;;
+    1) [[ $(grep -v 'no Japanese gothic face' "$work/err" | grep -c '^horote2:') == 1 &&
+        $(tail -1 "$work/err") == horote2:* ]] &&
+        grep -qF "(the address space is limited to $1 kB, ulimit -v)" "$work/err" || fail "$name: $(cat "$work/err")" ;;
+    *) fail "$name: status $status: $(cat "$work/err")" ;;
+    esac
+    ok "$name: ${window:+the window shows; }status $status $(tail -1 "$work/err")"
+}
+if [[ -z ${HOROTE2_SANITIZED:-} ]]; then
+    for limit in 70000 74000 85000 90000 94000 96000 226000; do
+        check_shows_window_or_fails_plainly "$limit"
+    done
+fi
 
 # A machine without a Japanese gothic face: one line names the packages that
 # provide one, and the program runs.
