@@ -172,8 +172,13 @@ def orca_errors(start, end, first_key, last_key):
         return next((number for number, line in enumerate(lines)
                      if f"PROCESS ATSPI_KEY_PRESSED_EVENT: '{key}'" in line), default)
 
+    # Orca looks for the active window where the one it knew is no longer
+    # active (at a key it hears, say): while the keyboard passes from the
+    # window to the report neither is active for a moment, and Orca may log
+    # that it found none (once in some runs under load); it then hears the
+    # report's activation, which the test checks.
     return [line for line in lines[key_line(first_key, 0) if first_key else 0:key_line(last_key, len(lines))]
-            if re.search(r"Traceback|Error|ERROR|bad content", line)]
+            if re.search(r"Traceback|Error|ERROR|bad content", line) and "Unable to find active window" not in line]
 
 
 for what, begin, end, first_key, last_key in [
