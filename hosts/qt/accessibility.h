@@ -18,13 +18,6 @@ class FormWindow;
 // so has the error report.
 void installAccessibility();
 
-// Tells assistive technology that an item's name (NameChanged) or description
-// (DescriptionChanged) is now the text it gives.
-void announceChange(QAccessibleInterface* item, QAccessible::Event change);
-// Tells assistive technology that the window became the active one, or no
-// longer is.
-void announceActivation(QAccessibleInterface* window, bool active);
-
 // A new interface for a control of the form in the window, and the control
 // an interface of the window stands for.
 QAccessibleInterface* accessibleInterfaceOf(FormWindow* window, const Control& control);

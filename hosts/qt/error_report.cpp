@@ -10,6 +10,7 @@
 #include <QPalette>
 
 #include "hosts/qt/accessibility.h"
+#include "hosts/qt/announcements.h"
 
 namespace forms::qt {
 namespace {

@@ -16,6 +16,7 @@
 #include "forms/geometry.h"
 #include "forms/units.h"
 #include "hosts/qt/accessibility.h"
+#include "hosts/qt/announcements.h"
 #include "hosts/qt/frame_extents.h"
 
 namespace forms::qt {
