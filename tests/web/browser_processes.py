@@ -10,8 +10,13 @@ import time
 
 def members(group, mark):
     """The processes of the browser that still run (not those that have ended
-    and wait for their parent to reap them)."""
-    found = []
+    and wait for their parent to reap them), and the group as it still
+    stands: None once no process of it runs. A group's number is its first
+    process's, which the kernel gives again to a new process once the group
+    is empty (process numbers wrap at 32768 on a default kernel): another
+    test's group may then carry it, so an empty group is never looked for
+    again, and only the mark names the browser's processes."""
+    found, in_group = [], False
     for entry in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open("/proc/%s/stat" % entry) as stat:
@@ -21,9 +26,14 @@ def members(group, mark):
                 marked = mark.encode() in environment.read().split(b"\0")
         except OSError:
             continue
-        if (int(pgrp) == group or marked) and state != "Z":
+        if state == "Z":
+            continue
+        if group is not None and int(pgrp) == group:
+            in_group = True
             found.append(int(entry))
-    return found
+        elif marked:
+            found.append(int(entry))
+    return found, group if in_group else None
 
 
 def end_browser(group, mark, seconds=30):
@@ -31,13 +41,17 @@ def end_browser(group, mark, seconds=30):
     seconds, and returns once none runs. mark is an environment entry,
     NAME=value, that the browser was started with."""
     for signal_number in (signal.SIGTERM, signal.SIGKILL):
-        for pid in members(group, mark):
+        found, group = members(group, mark)
+        for pid in found:
             try:
                 os.kill(pid, signal_number)
             except ProcessLookupError:
                 pass
         end = time.monotonic() + seconds
-        while members(group, mark) and time.monotonic() < end:
+        while True:
+            found, group = members(group, mark)
+            if not found:
+                return
+            if time.monotonic() >= end:
+                break
             time.sleep(0.1)
-        if not members(group, mark):
-            return
