@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include <QCoreApplication>
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -84,6 +86,9 @@ QPoint unitsOf(const QPointF& position)
     return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
 }
 
+// Posted to paint what one event changed in one pass and one flush.
+const QEvent::Type paintDueEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
 } // namespace
 
 FormWindow::FormWindow(const Form& form, Session& session)
@@ -130,8 +135,13 @@ void FormWindow::paintDevicePixels(const PixelRect& area)
     const double ratio = devicePixelRatio();
     const int left = static_cast<int>(std::floor(area.left / ratio));
     const int top = static_cast<int>(std::floor(area.top / ratio));
-    paintRegion(QRect(left, top, static_cast<int>(std::ceil(area.right / ratio)) - left,
-                      static_cast<int>(std::ceil(area.bottom / ratio)) - top));
+    // A change asks for several areas (a disc, its label, its scroll bar):
+    // painted apart, each would be a pass of its own and a flush to the X
+    // server of its own.
+    if (due_.isEmpty())
+        QCoreApplication::postEvent(this, new QEvent(paintDueEvent));
+    due_ |= QRect(left, top, static_cast<int>(std::ceil(area.right / ratio)) - left,
+                  static_cast<int>(std::ceil(area.bottom / ratio)) - top);
 }
 
 QAccessibleInterface* FormWindow::accessibleRoot() const
@@ -188,6 +198,10 @@ void FormWindow::announceValue(const ScrollBar& control)
 
 bool FormWindow::event(QEvent* event)
 {
+    if (event->type() == paintDueEvent) {
+        paintRegion(std::exchange(due_, QRegion()));
+        return true;
+    }
     switch (event->type()) {
     case QEvent::Move:
         // Parts that were off the screens may be on them now.

@@ -28,7 +28,8 @@ public:
     // Shows the window and registers the form's reading order for
     // assistive technology.
     void showFirst();
-    // Paints device pixels anew and puts them on the screen, now.
+    // Paints device pixels anew and puts them on the screen, together with
+    // every other area asked for before the event loop next runs.
     void paintDevicePixels(const PixelRect& area);
     // The frame's left and right widths together in logical pixels, or -1
     // while the window system has not reported them.
@@ -76,6 +77,8 @@ private:
     std::vector<QAccessible::Id> accessibleItems_;
     // Asked for but not painted, for being hidden or off the screens.
     QRegion unseen_;
+    // Asked for during the event being handled, painted once it is over.
+    QRegion due_;
     double paintedRatio_ = 0; // the device pixel ratio last painted at
     bool pressed_ = false;    // the main button went down in the window
     std::map<const ScrollBar*, std::int16_t> announcedValues_;
