@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "forms/platform.h"
@@ -35,24 +37,41 @@ Bounds paintedBounds(const WindowedControl& control, double twipsPerUnit);
 
 // The native control of a control the Session paints: a change of the
 // control's settings, a focus gained or lost, repaints it, and the platform
-// hears of it.
+// hears of it. Where the platform has native controls as well, the element
+// that stands for the control is told after.
 class PaintedControlPeer : public NativeControl {
 public:
-    PaintedControlPeer(WindowedControl& control, PaintedControls& platform, double twipsPerUnit)
-        : control_(control), platform_(platform), twipsPerUnit_(twipsPerUnit)
+    PaintedControlPeer(WindowedControl& control, PaintedControls& platform, double twipsPerUnit,
+                       std::unique_ptr<NativeControl> standIn)
+        : control_(control), platform_(platform), twipsPerUnit_(twipsPerUnit), standIn_(std::move(standIn))
     {
     }
     void sync() override
     {
         repaint();
+        if (standIn_)
+            standIn_->sync();
         platform_.controlChanged(control_);
     }
     void focus() override
     {
         repaint();
+        if (standIn_)
+            standIn_->focus();
         platform_.controlFocused(control_);
     }
-    void focusLost() override { repaint(); }
+    void focusLost() override
+    {
+        repaint();
+        if (standIn_)
+            standIn_->focusLost();
+    }
+    void cancelPress() override
+    {
+        if (standIn_)
+            standIn_->cancelPress();
+    }
+    NativeControl* standIn() const { return standIn_.get(); }
 
 private:
     void repaint() { control_.form().invalidate(paintedBounds(control_, twipsPerUnit_)); }
@@ -60,6 +79,7 @@ private:
     WindowedControl& control_;
     PaintedControls& platform_;
     double twipsPerUnit_;
+    std::unique_ptr<NativeControl> standIn_;
 };
 
 } // namespace forms

@@ -41,7 +41,8 @@
 //  5. The rest: systemColour, outerWidth, announce (assistive technology),
 //     showErrorReport and endProcess.
 // Then the controls, in either or both of two ways, each a duty of its own
-// that the platform hands out (nativeControls(), paintedControls()):
+// that the platform hands out (nativeControls(), paintedControls()), and who
+// shows them (controlsShownBy()):
 //  6. Native controls (NativeControls): createScrollBar and createButton make
 //     a child of the window, or an element standing for it, that reads the
 //     control's settings on sync() and takes the focus on focus(); report
@@ -53,13 +54,17 @@
 //     release (Session::pointerPressed, pointerMoved, pointerReleased), and
 //     run the one-shot timer (startTimer, cancelTimer, Session::timerElapsed):
 //     the core steps, repeats, drags and cancels
-//     (forms/scroll_bar_behaviour.h). A platform with painted controls and
-//     no native ones (Qt) shows nothing itself: the Session paints every
-//     scroll bar and button into the window's pixels, as the page's stand-ins
-//     look (forms/control_painter.h), and the platform reports the main
-//     button's press anywhere in the window (Session::pointerPressed at a
-//     point) and tells assistive technology what controlChanged and
-//     controlFocused say.
+//     (forms/scroll_bar_behaviour.h).
+//  8. Who shows them (ControlsShownBy): the window system (its native
+//     controls, or elements that draw themselves), or the Session, which
+//     paints every scroll bar and button into the window's pixels
+//     (forms/control_painter.h), over the elements that stand for them where
+//     the platform has native controls as well. A platform whose controls
+//     the Session shows has painted controls; one without native controls
+//     (Qt) reports the main button's press anywhere in the window
+//     (Session::pointerPressed at a point) and tells assistive technology
+//     what controlChanged and controlFocused say.
+
 namespace forms {
 
 class Form;
@@ -82,10 +87,7 @@ protected:
 // milliseconds the platform calls Session::timerElapsed, once. Starting it
 // while it runs starts it anew; cancelTimer stops it.
 //
-// A platform with painted controls and no native ones has the Session paint
-// every scroll bar and button into the window's pixels as well
-// (forms/control_painter.h) and reports the pointer anywhere in the window
-// (Session::pointerPressed at a point); it hears of what assistive
+// A platform whose controls the Session shows hears of what assistive
 // technology is to be told: a control's settings shown anew (its value, say)
 // and the focus on a control.
 class PaintedControls {
@@ -97,6 +99,12 @@ public:
 
 protected:
     ~PaintedControls() = default;
+};
+
+// Who shows the scroll bars and buttons.
+enum class ControlsShownBy {
+    WindowSystem, // its native controls, or elements that draw themselves
+    Session,      // painted into the window's pixels by the toolkit
 };
 
 class Platform : public TextEngine, public SystemColours {
@@ -130,6 +138,9 @@ public:
     // does not.
     virtual NativeControls* nativeControls() { return nullptr; }
     virtual PaintedControls* paintedControls() { return nullptr; }
+    // Every platform says who shows its controls; the Session, then, only
+    // where it has painted controls.
+    virtual ControlsShownBy controlsShownBy() const = 0;
 
     // Announces a changed caption or colour of a painted control to assistive
     // technology, where the platform has any; and, with Caption, a windowed

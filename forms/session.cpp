@@ -284,14 +284,17 @@ void Session::focus(WindowedControl* control)
 
 std::unique_ptr<NativeControl> Session::createNative(WindowedControl& control)
 {
-    NativeControls* natives = platform_.nativeControls();
-    if (!natives)
-        return paintsControls() ? std::make_unique<PaintedControlPeer>(control, *platform_.paintedControls(),
-                                                                       platform_.twipsPerControlUnit())
-                                : nullptr;
-    if (auto* scrollBar = dynamic_cast<ScrollBar*>(&control))
-        return natives->createScrollBar(*scrollBar);
-    return natives->createButton(dynamic_cast<Button&>(control));
+    std::unique_ptr<NativeControl> native;
+    if (NativeControls* natives = platform_.nativeControls()) {
+        if (auto* scrollBar = dynamic_cast<ScrollBar*>(&control))
+            native = natives->createScrollBar(*scrollBar);
+        else
+            native = natives->createButton(dynamic_cast<Button&>(control));
+    }
+    if (!paintsControls())
+        return native;
+    return std::make_unique<PaintedControlPeer>(control, *platform_.paintedControls(),
+                                                platform_.twipsPerControlUnit(), std::move(native));
 }
 
 void Session::endProgram()

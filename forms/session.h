@@ -88,9 +88,9 @@ public:
     // The platform's one-shot timer elapsed.
     void timerElapsed() { scrollBarPress_.timerElapsed(); }
 
-    // A platform whose controls the Session paints (PaintedControls without
-    // NativeControls) reports the main button's press anywhere in the window: on a scroll
-    // bar it is the press above; on a button it takes the focus and shows
+    // A platform whose controls the Session shows and that has no native
+    // controls reports the main button's press anywhere in the window: on a
+    // scroll bar it is the press above; on a button it takes the focus and shows
     // the button down while the pointer stays over it, and a release there
     // clicks it; elsewhere it does nothing.
     void pointerPressed(int x, int y);
@@ -148,9 +148,8 @@ private:
     void invalidateChanges();
     void focus(WindowedControl* control);
     void report(const RuntimeError& error);
-    // Whether the Session paints the scroll bars and buttons: the platform
-    // has painted controls and no native ones.
-    bool paintsControls() const { return platform_.paintedControls() && !platform_.nativeControls(); }
+    // Whether the Session paints the scroll bars and buttons.
+    bool paintsControls() const { return platform_.controlsShownBy() == ControlsShownBy::Session; }
     void paintControls(const PaintContext& context) const;
     // Shows whether the held button is down, as the pointer is over it or not.
     void showButtonDown(bool down);

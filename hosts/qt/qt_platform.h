@@ -46,6 +46,7 @@ public:
     void showWindow() override;
     void invalidate(const PixelRect& area) override;
     PaintedControls* paintedControls() override { return this; }
+    ControlsShownBy controlsShownBy() const override { return ControlsShownBy::Session; }
     void startTimer(int milliseconds) override { timer_.start(milliseconds); }
     void cancelTimer() override { timer_.stop(); }
     void controlChanged(const WindowedControl& control) override;

@@ -37,6 +37,8 @@ public:
                   const TextStyle& style, Colour colour) override;
     NativeControls* nativeControls() override { return this; }
     PaintedControls* paintedControls() override { return this; }
+    // The page's elements draw the controls themselves.
+    ControlsShownBy controlsShownBy() const override { return ControlsShownBy::WindowSystem; }
     void startTimer(int milliseconds) override;
     void cancelTimer() override;
     std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) override;

@@ -92,6 +92,7 @@ public:
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                   const TextStyle& style, Colour colour) override;
     NativeControls* nativeControls() override { return this; }
+    ControlsShownBy controlsShownBy() const override { return ControlsShownBy::WindowSystem; }
     std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) override;
     std::unique_ptr<NativeControl> createButton(Button& control) override;
     void announce(const Control& control, Property) override;

@@ -283,7 +283,7 @@ TEST(Press, TakesTheFocus)
 TEST(Press, OnANativeScrollBarIsItsOwn)
 {
     HeldSlider held(255);
-    held.started.platform.nativeScrollBars = true;
+    held.started.platform.controls = forms::NullPlatform::Controls::Native;
     held.press(leftArrow);
     held.wait(1000);
     EXPECT_EQ(held.bar.value(), 255);

@@ -1,5 +1,6 @@
 #include "tests/null_host/null_platform.h"
 
+#include "forms/control_painter.h"
 #include "forms/geometry.h"
 
 namespace forms {
@@ -81,6 +82,20 @@ void NullPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x
     // A line as wide as the text measures, one row below the top.
     captions_.push_back({text, x, y, style.pixelHeight, colour});
     Painter(view, clip).fillRect({x, y + 1, x + measureText(text, style), y + 2}, colour);
+}
+
+NullPlatform::NullControl& NullPlatform::native(const WindowedControl& control) const
+{
+    NativeControl* native = control.native();
+    if (const auto* peer = dynamic_cast<const PaintedControlPeer*>(native))
+        native = peer->standIn();
+    return dynamic_cast<NullControl&>(*native);
+}
+
+ControlsShownBy NullPlatform::controlsShownBy() const
+{
+    const bool painted = controls == Controls::Painted || controls == Controls::PaintedOverStandIns;
+    return painted ? ControlsShownBy::Session : ControlsShownBy::WindowSystem;
 }
 
 std::unique_ptr<NativeControl> NullPlatform::createScrollBar(ScrollBar& control)

@@ -11,11 +11,11 @@
 // client area, a text engine that marks each caption deterministically, and
 // a recorder of what the Session asked of it.
 //
-// Of the checklist in forms/platform.h it implements 2 to 7, with no window
+// Of the checklist in forms/platform.h it implements 2 to 8, with no window
 // system: the pixels are its bitmap, the input is what a test reports to the
 // Session, the native controls count their syncs and cancels, and the timer
-// runs on a clock of its own. Both duties of the controls, so that a test
-// can work either (nativeScrollBars); no run(), which the tests do not need.
+// runs on a clock of its own. The controls are hosted in each of the ways a
+// platform may host them (controls); no run(), which the tests do not need.
 namespace forms {
 
 class NullPlatform : public Platform, private NativeControls, private PaintedControls {
@@ -50,8 +50,9 @@ public:
     const std::vector<std::string>& reports() const { return reports_; }
     const std::vector<Caption>& captionsDrawn() const { return captions_; }
     const std::vector<const Control*>& announced() const { return announced_; }
-    // The native control made for a windowed control.
-    NullControl& native(const WindowedControl& control) const { return static_cast<NullControl&>(*control.native()); }
+    // The native control made for a windowed control, or the one that stands
+    // for a control the Session paints.
+    NullControl& native(const WindowedControl& control) const;
 
     // The timer runs on a clock of the platform's own, in milliseconds, that
     // moves only when advanced: advance fires the timer each time it falls
@@ -59,9 +60,15 @@ public:
     int now() const { return now_; }
     void advance(Session& session, int milliseconds);
     bool timerRunning() const { return timerDue_.has_value(); }
-    // Whether the scroll bars are native, working the pointer themselves,
-    // rather than the core's.
-    bool nativeScrollBars = false;
+    // How the controls are hosted. Set before the Session starts; Native, where
+    // the scroll bars work the pointer themselves, at any time.
+    enum class Controls {
+        NativeWithCorePointer, // native controls, the core working the scroll bars under the pointer
+        Native,                // native controls that work the pointer themselves
+        Painted,               // none native: the Session paints them and works the pointer
+        PaintedOverStandIns,   // the Session paints them over native controls that stand for them
+    };
+    Controls controls = Controls::NativeWithCorePointer;
     // The control whose native control took the focus last.
     const WindowedControl* focused = nullptr;
 
@@ -75,8 +82,10 @@ public:
     std::optional<float> outerWidth() const override;
     void showWindow() override;
     void invalidate(const PixelRect& area) override { pending_.push_back(area); }
-    NativeControls* nativeControls() override { return this; }
-    PaintedControls* paintedControls() override { return nativeScrollBars ? nullptr : this; }
+    NativeControls* nativeControls() override { return controls == Controls::Painted ? nullptr : this; }
+    PaintedControls* paintedControls() override { return controls == Controls::Native ? nullptr : this; }
+    ControlsShownBy controlsShownBy() const override;
+    void controlFocused(const WindowedControl& control) override { focused = &control; }
     void startTimer(int milliseconds) override { timerDue_ = now_ + milliseconds; }
     void cancelTimer() override { timerDue_.reset(); }
     Colour systemColour(int index) const override { return lightSchemeColour(index); }
