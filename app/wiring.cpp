@@ -1,6 +1,5 @@
 #include "app/wiring.h"
 
-#include "channels/channel_update.h"
 
 namespace app {
 
@@ -14,7 +13,7 @@ void wire(window::Form1& form, forms::Session& session)
 {
     form.onLoad = [&form] { window::form1Load(form); };
     for (std::int16_t i = 1; i <= 3; ++i)
-        form.hscrColor(i).onChange = [&form](const std::int16_t& index) { channels::hscrColorChange(form, index); };
+        form.hscrColor(i).onChange = [&form](const std::int16_t& index) { window::hscrColorChange(form, index); };
     form.Command1.onClick = [&session] { session.endProgram(); };
 }
 

@@ -7,13 +7,14 @@ namespace {
 
 struct Channel {
     const char* captionPrefix;
-    int byte; // place of the channel in a colour value, red lowest
+    const char* kanji; // the colour's name as the description of a colour says it
+    int byte;          // place of the channel in a colour value, red lowest
 };
 
 constexpr Channel channelTable[] = {
-    {"赤(Red)=", 0},
-    {"緑(Green)=", 1},
-    {"青(Blue)=", 2},
+    {"赤(Red)=", "赤", 0},
+    {"緑(Green)=", "緑", 1},
+    {"青(Blue)=", "青", 2},
 };
 
 const Channel& channelFor(std::int16_t channel)
@@ -22,6 +23,8 @@ const Channel& channelFor(std::int16_t channel)
         forms::raise(forms::ErrorKind::SubscriptOutOfRange);
     return channelTable[channel - 1];
 }
+
+int byteOf(forms::Colour colour, int byte) { return static_cast<int>((colour >> (8 * byte)) & 0xFF); }
 
 } // namespace
 
@@ -47,6 +50,19 @@ std::string channelCaption(std::int16_t channel, std::int16_t value)
     caption += forms::lastChars("00" + forms::hexText(value), 2);
     caption += ']';
     return caption;
+}
+
+std::string colourDescription(forms::Colour colour)
+{
+    std::string description;
+    for (const Channel& channel : channelTable) {
+        if (!description.empty())
+            description += "、";
+        description += channel.kanji;
+        description += ' ';
+        description += std::to_string(byteOf(colour, channel.byte));
+    }
+    return description;
 }
 
 } // namespace channels

@@ -8,8 +8,8 @@
 #include "forms/errors.h"
 
 // The three colour channels: what each is called, the colour it gives a disc
-// and the caption it gives a label for a value, and the window's channel
-// values. Channel 1 is red, 2 green, 3 blue; any other index raises the
+// and the caption it gives a label for a value, how a colour is said, and the
+// window's channel values. Channel 1 is red, 2 green, 3 blue; any other index raises the
 // subscript error.
 namespace channels {
 
@@ -20,6 +20,10 @@ forms::Colour channelColour(std::int16_t channel, std::int16_t value);
 // "赤(Red)= 255[FF]": the prefix, the decimal text, the last two
 // hexadecimal digits in brackets.
 std::string channelCaption(std::int16_t channel, std::int16_t value);
+
+// How a colour is said to assistive technology: each channel's kanji and its
+// value, as in "赤 255、緑 0、青 0".
+std::string colourDescription(forms::Colour colour);
 
 // The window's channel values, indexes 0 to 3; slot i holds the value last
 // read from slider i. An index outside 0..3 (a negative one included) raises

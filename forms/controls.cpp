@@ -102,12 +102,6 @@ void Shape::setDrawMode(std::int16_t mode)
     assign(drawMode_, static_cast<DrawMode>(mode), Property::DrawMode);
 }
 
-std::string Shape::spokenDescription() const
-{
-    return "赤 " + std::to_string(redOf(backColour_)) + "、緑 " + std::to_string(greenOf(backColour_)) + "、青 " +
-           std::to_string(blueOf(backColour_));
-}
-
 Circle Shape::circle(double twipsPerPixel) const
 {
     // Inscribed in the box of whole pixels the bounds cover, so that the

@@ -199,8 +199,10 @@ public:
     // 1 to 16; anything else raises InvalidPropertyValue.
     void setDrawMode(std::int16_t mode);
 
-    // Its colour, as in "赤 255、緑 0、青 0".
-    std::string spokenDescription() const override;
+    // What assistive technology reads for its colour, given by the program;
+    // without it the shape's colour goes unsaid.
+    std::function<std::string(Colour colour)> describeColour;
+    std::string spokenDescription() const override { return describeColour ? describeColour(backColour_) : ""; }
 
     // The inscribed circle at the given scale, in device pixels.
     Circle circle(double twipsPerPixel) const;

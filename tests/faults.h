@@ -2,7 +2,6 @@
 
 // Faults that the tests build into horote2 to bring up its error report.
 
-#include "channels/channel_update.h"
 #include "window/form1.h"
 
 namespace faults {
@@ -13,7 +12,7 @@ inline void failRedChangeOnceLoaded(window::Form1& form)
 {
     form.onLoad = [&form, load = form.onLoad] {
         load();
-        form.hscrColor(1).onChange = [&form](const std::int16_t&) { channels::hscrColorChange(form, 9); };
+        form.hscrColor(1).onChange = [&form](const std::int16_t&) { window::hscrColorChange(form, 9); };
     };
 }
 

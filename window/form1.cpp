@@ -92,6 +92,7 @@ Form1::Form1()
         hscrColor(i).setAccessibleName(channels::channelName(i));
         hscrColor(i).setLabel(&lblColor(i));
         shpBox(i).setAccessibleName(channels::channelName(i) + "の円");
+        shpBox(i).describeColour = channels::colourDescription;
     }
 
     setStackingOrder({&shpBox(2), &shpBox(3), &Label1, &lblColor(2), &lblColor(3), &lblColor(1), &shpBox(1),

@@ -26,4 +26,8 @@ public:
 // update of every channel.
 void form1Load(Form1& form);
 
+// The change handler of hscrColor: reads slider index, stores its value in
+// intColor, recolours shpBox(index) and rewrites lblColor(index).
+void hscrColorChange(Form1& form, const std::int16_t& index);
+
 } // namespace window

@@ -6,7 +6,6 @@
 // moment, and each computed bound is evaluated in double precision and
 // stored as the nearest single.
 
-#include "channels/channel_update.h"
 #include "forms/errors.h"
 #include "window/form1.h"
 
@@ -100,7 +99,7 @@ void form1Load(Form1& form)
         form.hscrColor(i).setLargeChange(sliderLargeChange);
         form.hscrColor(i).setValue(sliderStartValue);
         const std::int16_t channel = i;
-        channels::hscrColorChange(form, channel);
+        hscrColorChange(form, channel);
     }
 }
 

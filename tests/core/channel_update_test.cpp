@@ -1,8 +1,9 @@
+// The channel update: each slider's caption, disc colour and stored value, and how a disc is said.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "channels/channel_update.h"
+#include "window/form1.h"
 #include "core/started_form.h"
 
 namespace {
@@ -55,9 +56,19 @@ TEST(ChannelUpdate, TheSameValueAgainChangesNothingAndRepaintsNothing)
     StartedForm started;
     auto& form = started.form;
     const std::int16_t channel = 3;
-    channels::hscrColorChange(form, channel);
+    window::hscrColorChange(form, channel);
     EXPECT_EQ(form.lblColor(3).caption(), "青(Blue)= 255[FF]");
     EXPECT_FALSE(form.hasChanges());
+}
+
+TEST(ChannelUpdate, EachDiscIsSaidInItsCurrentColour)
+{
+    StartedForm started;
+    auto& form = started.form;
+    started.commit(form.hscrColor(2), 9);
+    EXPECT_EQ(form.shpBox(1).spokenDescription(), "赤 255、緑 0、青 0");
+    EXPECT_EQ(form.shpBox(2).spokenDescription(), "赤 0、緑 9、青 0");
+    EXPECT_EQ(form.shpBox(3).spokenDescription(), "赤 0、緑 0、青 255");
 }
 
 } // namespace

@@ -1,10 +1,10 @@
+// Run-time errors: their numbers and texts, checked arithmetic, and errors that reach the report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
-#include "channels/channel_update.h"
 #include "core/started_form.h"
 
 namespace {
@@ -83,7 +83,7 @@ TEST_P(ChannelUpdateErrors, StopTheUpdateAndReachTheReport)
     auto& form = started.form;
     // The binding delivers whatever index it was given.
     form.hscrColor(1).onChange = [&form, index = row.index](const std::int16_t&) {
-        channels::hscrColorChange(form, index);
+        window::hscrColorChange(form, index);
     };
     if (row.sliderExists)
         form.hscrColor.add(form, row.index, forms::Bounds{}).setMax(255);

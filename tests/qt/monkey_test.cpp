@@ -15,7 +15,6 @@
 #include <QWheelEvent>
 
 #include "channels/channel.h"
-#include "channels/channel_update.h"
 #include "qt/shown_form.h"
 
 namespace {

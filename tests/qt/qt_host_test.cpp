@@ -1,3 +1,4 @@
+// The program on the Qt host, used through real events and read back as pixels on an X server.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +14,6 @@
 #include <QWheelEvent>
 
 #include "channels/channel.h"
-#include "channels/channel_update.h"
 #include "hosts/qt/accessibility.h"
 #include "hosts/qt/error_report.h"
 #include "qt/shown_form.h"
@@ -411,7 +411,7 @@ forms::qt::ErrorReport* openReport()
 
 TEST_F(ShownForm, AFailedChangeIsReportedAndEndsTheProgram)
 {
-    form.hscrColor(1).onChange = [this](const std::int16_t&) { channels::hscrColorChange(form, 9); };
+    form.hscrColor(1).onChange = [this](const std::int16_t&) { window::hscrColorChange(form, 9); };
     QString reported;
     QString title;
     QTimer::singleShot(200, [&] {
