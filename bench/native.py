@@ -246,13 +246,11 @@ class Bench:
                     arguments = ["step", "-n", str(clicks), "-g", "100", "-q", "500", "-t", "120000", "-c",
                                  self.arrow[name]]
                 command = [str(BUILD / "bench/xprobe"), *arguments, "--", *self.launch(entry, valgrind)]
-                out = self.runner.run(command, limit=600, stderr=subprocess.STDOUT,
-                                      env=dict(os.environ, HOROTE2_COUNT_SHAPINGS="1"))
+                self.runner.run(command, limit=600, stderr=subprocess.STDOUT)
                 totals[clicks] = program_counts(out_file)
-                counted = re.search(r"horote2: (\d+) text shapings before the first frame", out)
-                if clicks is None and counted:
-                    self.counts[("measured", entry)] = int(counted.group(1))
-            self.counts[("startup", entry)], self.counts[("shapings", entry)] = totals[None]
+            self.counts[("startup", entry)], self.counts[("shapings", entry)], measured = totals[None]
+            if measured:
+                self.counts[("measured", entry)] = measured
             if 0 in totals:
                 self.counts[("click", entry)] = (totals[self.COUNTED_CLICKS][0] - totals[0][0]) / self.COUNTED_CLICKS
 
@@ -288,20 +286,22 @@ class Bench:
 
 
 def program_counts(prefix):
-    """Instructions and HarfBuzz shapings of the program itself: the largest
-    of the callgrind files of its processes (a helper it forks counts apart)."""
-    best = (0, 0)
+    """Instructions, HarfBuzz shapings and lines measured of the program
+    itself: the largest of the callgrind files of its processes (a helper it
+    forks counts apart)."""
+    best = (0, 0, 0)
     for path in prefix.parent.glob(prefix.name + ".*"):
-        total, shapings = callgrind_counts(path)
-        best = max(best, (total, shapings))
+        best = max(best, callgrind_counts(path))
     return best
 
 
 def callgrind_counts(path):
-    """The total instructions of a callgrind file and the calls of
-    hb_shape_plan_execute in it: every shaping, through Qt or through
-    hb_shape_full, goes through that function."""
-    names, callee, total, shapings = {}, None, 0, 0
+    """The total instructions of a callgrind file, the calls of
+    hb_shape_plan_execute in it (every shaping, through Qt or through
+    hb_shape_full, goes through that function) and the calls of horote2's Qt
+    host to measure a line (each a line its text cache had not measured yet at
+    that style)."""
+    names, callee, total, shapings, measured = {}, None, 0, 0, 0
     for line in path.read_text(errors="replace").splitlines():
         if line.startswith(("fn=", "cfn=")):
             found = re.match(r"c?fn=\((\d+)\)(?: (.*))?", line)
@@ -312,9 +312,11 @@ def callgrind_counts(path):
                     callee = names.get(found.group(1), "")
         elif line.startswith("calls=") and callee == "hb_shape_plan_execute":
             shapings += int(line.split()[0][6:])
+        elif line.startswith("calls=") and callee.startswith("forms::qt::QtPlatform::measureText("):
+            measured += int(line.split()[0][6:])
         elif line.startswith("summary:") or line.startswith("totals:"):
             total = int(line.split()[1])
-    return total, shapings
+    return total, shapings, measured
 
 
 def main():

@@ -1,8 +1,6 @@
 #include "forms/session.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include "forms/control_painter.h"
@@ -38,8 +36,7 @@ bool isArrow(Key key) { return key == Key::Left || key == Key::Right || key == K
 } // namespace
 
 Session::Session(Platform& platform, std::string programName)
-    : platform_(platform), countShapings_(std::getenv("HOROTE2_COUNT_SHAPINGS") != nullptr),
-      programName_(std::move(programName))
+    : platform_(platform), programName_(std::move(programName))
 {
 }
 
@@ -76,10 +73,6 @@ void Session::paint(const BitmapView& view, const PixelRect& area)
         if (paintsControls())
             paintControls({painter, text_, platform_, platform_.twipsPerPixel()});
     });
-    if (countShapings_) {
-        std::fprintf(stderr, "horote2: %d text shapings before the first frame\n", text_.measured());
-        countShapings_ = false;
-    }
 }
 
 // Above every painted control; a focus ring over whatever is around its control.

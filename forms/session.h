@@ -156,9 +156,6 @@ private:
 
     Platform& platform_;
     TextWidths text_{platform_}; // what the controls measure and draw text through
-    // A benchmark's mode (HOROTE2_COUNT_SHAPINGS set): the first paint prints
-    // how many lines of text were measured for it.
-    bool countShapings_ = false;
     std::string programName_;
     Form* form_ = nullptr;
     bool ended_ = false;

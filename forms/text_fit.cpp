@@ -221,10 +221,8 @@ int TextWidths::measureText(const std::string& text, const TextStyle& style)
         styleWidths = widths_.insert(widths_.end(), {style, {}});
     auto& lines = styleWidths->second;
     auto found = lines.find(text);
-    if (found == lines.end()) {
-        ++measured_;
+    if (found == lines.end())
         found = lines.emplace(text, engine_.measureText(text, style)).first;
-    }
     return found->second;
 }
 

@@ -21,8 +21,7 @@ namespace forms {
 // narrower at a larger height.
 TextStyle fittedTextStyle(const TextStyle& designed, int width, std::span<const std::string> texts, TextEngine& text);
 
-// A text engine that measures each line at each style once, through another,
-// and counts how many lines it had measured.
+// A text engine that measures each line at each style once, through another.
 class TextWidths : public TextEngine {
 public:
     explicit TextWidths(TextEngine& engine) : engine_(engine) {}
@@ -34,13 +33,10 @@ public:
         engine_.drawText(view, clip, x, y, text, style, colour);
     }
 
-    int measured() const { return measured_; }
-
 private:
     TextEngine& engine_;
     // A few styles, each with the widths of its lines.
     std::vector<std::pair<TextStyle, std::map<std::string, int, std::less<>>>> widths_;
-    int measured_ = 0;
 };
 
 } // namespace forms
