@@ -1,3 +1,4 @@
+// The client area's size in device pixels for a designed size in twips, at each density.
 #include <gtest/gtest.h>
 
 #include "forms/geometry.h"

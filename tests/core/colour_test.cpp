@@ -1,3 +1,4 @@
+// Colour contrast, and the back colour a label keeps or gives up for a readable one.
 #include <gtest/gtest.h>
 
 #include "forms/colour.h"

@@ -1,3 +1,4 @@
+// The painter: circles, the merge pen, clipping, pixel orders and rectangles, pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <algorithm>

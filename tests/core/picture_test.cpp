@@ -1,3 +1,4 @@
+// The window's picture on the null host: discs mixed by OR, what a change repaints, labels, resizing.
 #include <gtest/gtest.h>
 
 #include "core/started_form.h"

@@ -1,3 +1,4 @@
+// A scroll bar's press in the toolkit: the thumb's mapping, focus, native bars, a press lost on failure.
 #include <gtest/gtest.h>
 
 #include <functional>

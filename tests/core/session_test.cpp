@@ -1,3 +1,4 @@
+// The Session and the controls: wheel, Tab, focus, presses, announcements, repaints and label fits.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The window as designed before Load, and the start-up layout and its channel updates after it.
 #include <gtest/gtest.h>
 
 #include <vector>

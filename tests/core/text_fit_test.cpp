@@ -1,3 +1,4 @@
+// Fitting captions into a label with few measurements, and the choice of a face.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The program's fixed text conversions: decimal, hexadecimal and the last characters.
 #include <gtest/gtest.h>
 
 #include "forms/text.h"

@@ -1,3 +1,4 @@
+// The whole window scaled as large as it fits and centred in a viewport.
 #include <gtest/gtest.h>
 
 #include "forms/geometry.h"

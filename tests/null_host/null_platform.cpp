@@ -1,3 +1,4 @@
+// The null test host: a platform without a display that records what the Session asks of it.
 #include "tests/null_host/null_platform.h"
 
 #include "forms/control_painter.h"

@@ -1,3 +1,4 @@
+// The Qt host's controls in a high-contrast scheme and in the page's scheme, read back as pixels.
 #include "shown_form.h"
 
 #include <QPalette>

@@ -1,3 +1,4 @@
+// The entry of the Qt host's tests: a QGuiApplication on a display, a virtual one if none is set.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The icon file's images, and the icon group and version block compiled and in the executable.
 #include <gtest/gtest.h>
 
 #include "win_resources.h"
