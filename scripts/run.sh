@@ -41,7 +41,7 @@ shot=${HOROTE2_SCREENSHOT:-$PWD/build/horote2.png}
 # afterwards, rather than one Qt would make up in /tmp and leave behind.
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
-XDG_RUNTIME_DIR=$runtime xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+XDG_RUNTIME_DIR=$runtime xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash -c '
     build/default/horote2 & pid=$!
     window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$pid" --name "ホロテ")
     sleep 0.5

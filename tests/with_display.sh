@@ -11,7 +11,9 @@ server=
 trap '[[ -z $server ]] || kill "$server" 2>/dev/null; wait; rm -rf "$work"' EXIT
 mkfifo "$work/display"
 # The server picks a free display number and writes it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$work/display" >"$work/log" 2>&1 &
+# It keeps its state when its last client leaves (-noreset): a reset then would
+# race the next client's connection, a window manager's say.
+Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$work/display" >"$work/log" 2>&1 &
 server=$!
 read -r number <"$work/display" || true
 if [[ -z ${number:-} ]]; then

@@ -69,7 +69,7 @@ sys.exit(not commands or any("-D_FORTIFY_SOURCE=2" not in c["command"] for c in 
         echo "not checked: _FORTIFY_SOURCE=2 (the build's generator lists no compile commands)"
     fi
 fi
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || fail "Xvfb did not start"
 export DISPLAY=:$(<"$work/display")
