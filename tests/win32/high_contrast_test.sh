@@ -12,7 +12,7 @@ source "$(dirname "$0")/wine.sh"
 # clean-up.
 colours='HKCU\Control Panel\Colors'
 wine reg export "$colours" "$work/colours.reg" /y >/dev/null 2>&1 || fail "the scheme's colours cannot be saved"
-trap 'wine reg import "$work/colours.reg" >/dev/null 2>&1; kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'wine reg import "$work/colours.reg" >/dev/null 2>&1; end_wine; kill $(jobs -p) 2>/dev/null || true; wait; rm -rf "$work"' EXIT
 for colour in "Window 0 0 0" "WindowText 255 255 255" "ButtonFace 0 0 0" "ButtonText 255 255 255"; do
     read -r name rgb <<<"$colour"
     wine reg add "$colours" /v "$name" /t REG_SZ /d "$rgb" /f >/dev/null 2>&1

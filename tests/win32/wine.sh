@@ -3,9 +3,20 @@
 # share one prefix beside the executable, and take turns with it.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX=${WINEPREFIX:-$(dirname "$(realpath "$exe")")/wineprefix}
+# The Wine server keeps its socket in a folder of TMPDIR that outlives it:
+# the test's own, removed with it.
+export TMPDIR=$work
 # A Wine server left by an earlier run keeps that run's X display: wait for it to end.
 timeout 60 wineserver -w || fail "the Wine server of an earlier run does not end"
 wineboot -i >/dev/null 2>&1 || true
+
+# Ends the Wine server and every Wine process of the prefix, and waits for
+# them: none outlives the test, and the next test's server starts afresh.
+end_wine() {
+    wineserver -k 2>/dev/null || true
+    timeout 60 wineserver -w || true
+}
+trap 'end_wine; kill $(jobs -p) 2>/dev/null || true; wait; rm -rf "$work"' EXIT
 
 # Starts a copy with the screen at DPI dots per inch; sets pid and window.
 start_copy() {
