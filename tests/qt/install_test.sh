@@ -54,7 +54,8 @@ done
 dpkg-deb -x "$deb" "$work/root"
 if grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt"; then
     # Its temporary files go into the test's folder, which is removed.
-    TMPDIR=$work lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian"
+    # Every tag fails it, down to the informational ones.
+    TMPDIR=$work lintian --fail-on error,warning,info "$deb" 2>/dev/null || fail "lintian"
     binary=$work/root/usr/bin/horote2
     [[ $(readelf -lW "$binary") == *GNU_RELRO* ]] || fail "relocations are not read-only"
     [[ $(readelf -dW "$binary") =~ FLAGS[^$'\n']*BIND_NOW ]] || fail "symbols are not bound at start"
