@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "forms/geometry.h"
 #include "forms/session.h"
@@ -65,17 +66,30 @@ int ScrollBarGeometry::valueAt(int thumbPlace) const
     return min_ + nearest(static_cast<double>(std::clamp(thumbPlace, 0, travel_)) * (max_ - min_) / travel_);
 }
 
-ScrollBarPart ScrollBarGeometry::partAt(int x, int y, int thumbPlace) const
+ScrollBarPart ScrollBarGeometry::partAt(int x, int y, int thumbPlace, double touchTarget) const
 {
     const Parts at = parts(thumbPlace);
-    if (!contains({0, 0, width_, height_}, x, y))
-        return ScrollBarPart::None;
-    if (contains(at.thumb, x, y))
-        return ScrollBarPart::Thumb;
-    if (contains(at.lineUpArrow, x, y))
-        return ScrollBarPart::LineUpArrow;
-    if (contains(at.lineDownArrow, x, y))
-        return ScrollBarPart::LineDownArrow;
+    const std::pair<ScrollBarPart, PixelRect> targets[] = {{ScrollBarPart::Thumb, at.thumb},
+                                                           {ScrollBarPart::LineUpArrow, at.lineUpArrow},
+                                                           {ScrollBarPart::LineDownArrow, at.lineDownArrow}};
+    for (const auto& [part, box] : targets)
+        if (contains(box, x, y))
+            return part;
+    // A finger's: the nearest centre of the targets around the point.
+    ScrollBarPart touched = ScrollBarPart::None;
+    double nearestDistance = 0;
+    for (const auto& [part, box] : targets) {
+        const double dx = std::abs(x + 0.5 - (box.left + box.right) / 2.0);
+        const double dy = std::abs(y + 0.5 - (box.top + box.bottom) / 2.0);
+        const bool inTarget = dx < std::max<double>(box.width(), touchTarget) / 2 &&
+                              dy < std::max<double>(box.height(), touchTarget) / 2;
+        if (inTarget && (touched == ScrollBarPart::None || std::hypot(dx, dy) < nearestDistance)) {
+            touched = part;
+            nearestDistance = std::hypot(dx, dy);
+        }
+    }
+    if (touched != ScrollBarPart::None || !contains({0, 0, width_, height_}, x, y))
+        return touched;
     return x < at.thumb.left ? ScrollBarPart::PageUpTrough : ScrollBarPart::PageDownTrough;
 }
 
@@ -102,19 +116,26 @@ ScrollBarGeometry::Parts ScrollBarBehaviour::partsOf(const ScrollBar& scrollBar)
     return geometry.parts(dragged ? press_->thumbPlace : geometry.thumbPlaceOf(scrollBar.value()));
 }
 
-void ScrollBarBehaviour::press(ScrollBar& scrollBar, int x, int y)
+ScrollBarPart ScrollBarBehaviour::partAt(const ScrollBar& scrollBar, int x, int y, double touchTarget) const
+{
+    const PixelRect box = boxOf(scrollBar);
+    const ScrollBarGeometry geometry = geometryOf(scrollBar);
+    return geometry.partAt(x - box.left, y - box.top, geometry.thumbPlaceOf(scrollBar.value()), touchTarget);
+}
+
+void ScrollBarBehaviour::press(ScrollBar& scrollBar, int x, int y, double touchTarget)
 {
     if (press_ || session_.ended())
+        return;
+    const ScrollBarPart part = partAt(scrollBar, x, y, touchTarget);
+    if (part == ScrollBarPart::None)
         return;
     const PixelRect box = boxOf(scrollBar);
     const ScrollBarGeometry geometry = geometryOf(scrollBar);
     const int thumbPlace = geometry.thumbPlaceOf(scrollBar.value());
     x -= box.left;
     y -= box.top;
-    const ScrollBarPart part = geometry.partAt(x, y, thumbPlace);
-    if (part == ScrollBarPart::None)
-        return;
-    press_.emplace(Press{scrollBar, part, x, y});
+    press_.emplace(Press{scrollBar, part, x, y, touchTarget});
     if (part == ScrollBarPart::Thumb) {
         press_->grab = x - geometry.parts(thumbPlace).thumb.left;
         press_->thumbPlace = thumbPlace;
@@ -161,8 +182,8 @@ void ScrollBarBehaviour::timerElapsed()
     if (!press_ || press_->part == ScrollBarPart::Thumb)
         return;
     const ScrollBarGeometry geometry = geometryOf(press_->scrollBar);
-    if (geometry.partAt(press_->x, press_->y, geometry.thumbPlaceOf(press_->scrollBar.value())) ==
-        press_->part)
+    if (geometry.partAt(press_->x, press_->y, geometry.thumbPlaceOf(press_->scrollBar.value()),
+                        press_->touchTarget) == press_->part)
         step();
     if (press_)
         timer().startTimer(repeatInterval);

@@ -16,6 +16,11 @@ namespace forms {
 class PaintedControls;
 class Session;
 
+// A finger takes each arrow and the thumb from a square of at least this many
+// of the viewer's pixels around it (CSS pixels on the page), as large as a
+// touch target needs to be to be hit; the picture stays as it is.
+constexpr double touchTargetSide = 24;
+
 // The parts of a horizontal scroll bar, left to right.
 enum class ScrollBarPart { None, LineUpArrow, PageUpTrough, Thumb, PageDownTrough, LineDownArrow };
 
@@ -38,7 +43,11 @@ public:
     int thumbPlaceOf(int value) const;
     int valueAt(int thumbPlace) const;
 
-    ScrollBarPart partAt(int x, int y, int thumbPlace) const;
+    // The part a point falls on. A finger's touchTarget (a side in the same
+    // units) makes each arrow and the thumb take the square of that side
+    // around its centre where it is smaller, the nearest centre where two
+    // meet; the trough keeps only what falls on the bar and on none of them.
+    ScrollBarPart partAt(int x, int y, int thumbPlace, double touchTarget = 0) const;
 
 private:
     int width_, height_, min_, max_;
@@ -66,8 +75,9 @@ public:
     ScrollBarGeometry::Parts partsOf(const ScrollBar& scrollBar) const;
 
     // The pointer in control units from the top-left corner of the window's
-    // client area.
-    void press(ScrollBar& scrollBar, int x, int y);
+    // client area; touchTarget as for ScrollBarGeometry::partAt.
+    ScrollBarPart partAt(const ScrollBar& scrollBar, int x, int y, double touchTarget = 0) const;
+    void press(ScrollBar& scrollBar, int x, int y, double touchTarget = 0);
     void move(int x, int y);
     void release();
     void timerElapsed();
@@ -82,6 +92,7 @@ private:
         ScrollBar& scrollBar;
         ScrollBarPart part;
         int x, y;           // the pointer, from the scroll bar's corner
+        double touchTarget; // of the finger that pressed, or 0
         int grab = 0;       // where the thumb was taken, from its left edge
         int thumbPlace = 0; // of a dragged thumb
     };

@@ -176,23 +176,30 @@ void Session::cancelPress()
     invalidateChanges();
 }
 
-void Session::pointerPressed(ScrollBar& scrollBar, int x, int y)
+void Session::pointerPressed(ScrollBar& scrollBar, int x, int y, double touchTarget)
 {
     // Native scroll bars take the pointer themselves.
     if (ended_ || scrollBarPress_.pressed() || pressedButton_ || !platform_.paintedControls())
         return;
     focus(&scrollBar);
-    scrollBarPress_.press(scrollBar, x, y);
+    scrollBarPress_.press(scrollBar, x, y, touchTarget);
     invalidateChanges();
 }
 
-void Session::pointerPressed(int x, int y)
+void Session::pointerPressed(int x, int y, double touchTarget)
 {
     if (ended_ || scrollBarPress_.pressed() || pressedButton_)
         return;
     WindowedControl* control = controlAt(x, y);
+    // A finger beside a scroll bar may be near enough to an arrow or its thumb.
+    for (WindowedControl* beside : form_->windowedControls()) {
+        auto* scrollBar = dynamic_cast<ScrollBar*>(beside);
+        if (!control && scrollBar && touchTarget > 0 &&
+            scrollBarPress_.partAt(*scrollBar, x, y, touchTarget) != ScrollBarPart::None)
+            control = scrollBar;
+    }
     if (auto* scrollBar = dynamic_cast<ScrollBar*>(control)) {
-        pointerPressed(*scrollBar, x, y);
+        pointerPressed(*scrollBar, x, y, touchTarget);
     } else if (auto* button = dynamic_cast<Button*>(control)) {
         focus(button);
         pressedButton_ = button;
@@ -257,6 +264,14 @@ void Session::tab(bool backwards)
     else
         index = ((current - order.begin()) + (backwards ? count - 1 : 1)) % count;
     focus(order[static_cast<std::size_t>(index)]);
+    invalidateChanges();
+}
+
+void Session::focusMoved(WindowedControl& control)
+{
+    if (focused_ && focused_ != &control && focused_->native())
+        focused_->native()->focusLost();
+    focused_ = &control;
     invalidateChanges();
 }
 

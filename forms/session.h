@@ -82,18 +82,21 @@ public:
     // units from the top-left corner of the client area. The core scroll bar
     // behaviour steps, repeats and drags (forms/scroll_bar_behaviour.h); a
     // press takes the focus.
-    void pointerPressed(ScrollBar& scrollBar, int x, int y);
+    void pointerPressed(ScrollBar& scrollBar, int x, int y, double touchTarget = 0);
     void pointerMoved(int x, int y);
     void pointerReleased();
     // The platform's one-shot timer elapsed.
     void timerElapsed() { scrollBarPress_.timerElapsed(); }
 
-    // A platform whose controls the Session shows and that has no native
-    // controls reports the main button's press anywhere in the window: on a
-    // scroll bar it is the press above; on a button it takes the focus and shows
-    // the button down while the pointer stays over it, and a release there
-    // clicks it; elsewhere it does nothing.
-    void pointerPressed(int x, int y);
+    // A platform whose controls the Session paints
+    // (ControlsShownBy::Session) reports the main button's press
+    // anywhere in the window: on a scroll bar it is the press above; on a
+    // button it takes the focus and shows the button down while the pointer
+    // stays over it, and a release there clicks it; elsewhere it does
+    // nothing. A finger's press gives touchTarget, the side in control units
+    // of touchTargetSide of the viewer's pixels: each arrow and thumb then
+    // takes it from that square around it (ScrollBarGeometry::partAt).
+    void pointerPressed(int x, int y, double touchTarget = 0);
     // The windowed control under a point in control units, or none.
     WindowedControl* controlAt(int x, int y) const;
     // Where such a scroll bar shows its parts, in control units from its
@@ -105,7 +108,7 @@ public:
 
     // Focus: the native focus moved to a control (a click, say); Tab or
     // Shift+Tab; the window was activated again and gives the focus back.
-    void focusMoved(WindowedControl& control) { focused_ = &control; }
+    void focusMoved(WindowedControl& control);
     void tab(bool backwards);
     void windowActivated();
     WindowedControl* focusedControl() const { return focused_; }

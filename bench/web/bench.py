@@ -102,9 +102,10 @@ def held_arrow(browser, page):
     """CPU idle and with the red slider's left arrow held, and the steps it made."""
     first_paint(browser, page)
     idle = cpu_while(browser, lambda: time.sleep(HOLD_SECONDS))
+    # The left arrow: the square at the slider's left end.
     x, y = browser.call("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
-                        "return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)]",
-                        (RED["horote2"] + " .horote2-arrow-up",))
+                        "return [Math.round(r.x + r.height / 2), Math.round(r.y + r.height / 2)]",
+                        (RED["horote2"],))
     pointer = [{"type": "pointerMove", "x": x, "y": y, "origin": "viewport"}, {"type": "pointerDown", "button": 0},
                {"type": "pause", "duration": HOLD_SECONDS * 1000}, {"type": "pointerUp", "button": 0}]
     script_before = script_seconds(browser) if hasattr(browser, "devtools") else None

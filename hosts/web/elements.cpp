@@ -3,17 +3,17 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <array>
-#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "forms/control_painter.h"
 #include "hosts/web/page.h"
 
-// The page's elements: one for each windowed control (a slider's parts placed
-// where the core puts them, a button), whose focus, keys and clicks the
-// module hears itself; and, for assistive technology, the labels as text and
-// the named shapes as images, in the form's reading order.
+// The page's elements: an unseen one standing for each windowed control,
+// which the Session paints into the window's pixels: its focus and keys the
+// module hears itself, and assistive technology its name, value and role;
+// and, for assistive technology, the labels as text and the named shapes as
+// images, in the form's reading order.
 namespace forms::web {
 namespace {
 
@@ -51,10 +51,14 @@ public:
         : platform_(platform), id_(id), selector_("#horote2-control-" + std::to_string(id)),
           control_(control)
     {
+        // The focus moved by the browser (assistive technology, say), or by the Session.
         emscripten_set_focus_callback(selector_.c_str(), this, EM_FALSE,
                                       [](int, const EmscriptenFocusEvent*, void* element) {
                                           auto& self = *static_cast<Element*>(element);
-                                          self.platform_.session().focusMoved(self.control_);
+                                          Session& session = self.platform_.session();
+                                          if (session.focusedControl() != &self.control_)
+                                              self.repaint();
+                                          session.focusMoved(self.control_);
                                           return EM_FALSE;
                                       });
         // A key the Session takes does nothing of the browser's own.
@@ -71,6 +75,10 @@ public:
     void focus() override { horote2_page_focus(id_); }
 
 protected:
+    // The Session repaints a control whose focus or settings it changes; one
+    // the browser focused shows it too.
+    void repaint() { control_.form().invalidate(paintedBounds(control_, twipsPerCssPixel)); }
+
     WebPlatform& platform_;
     int id_;
     std::string selector_;
@@ -92,25 +100,11 @@ public:
             scrollBar_.value(), platform_.tabPosition(scrollBar_),
             changedText(name_, scrollBar_.accessibleName()),
             changedText(valueText_, label ? label->spokenName() : std::to_string(scrollBar_.value())));
-        // By the page's names, in the order the parts stack: the thumb over the trough.
-        // A step moves the thumb alone: only a part that moved is placed again.
-        const auto parts = platform_.session().scrollBarParts(scrollBar_);
-        const std::pair<const char*, PixelRect> named[] = {{"arrow-up", parts.lineUpArrow},
-                                                           {"trough", parts.trough},
-                                                           {"thumb", parts.thumb},
-                                                           {"arrow-down", parts.lineDownArrow}};
-        for (std::size_t i = 0; i < placed_.size(); ++i) {
-            const auto& [name, part] = named[i];
-            if (placed_[i] != part)
-                horote2_page_place_part(id_, name, part.left, part.top, part.width(), part.height());
-            placed_[i] = part;
-        }
     }
 
 private:
     ScrollBar& scrollBar_;
     std::string name_, valueText_; // as the page has them
-    std::array<std::optional<PixelRect>, 4> placed_;
 };
 
 class ButtonElement : public Element {
@@ -118,25 +112,18 @@ public:
     ButtonElement(WebPlatform& platform, int id, Button& control)
         : Element(platform, id, control), button_(control)
     {
-        emscripten_set_click_callback(selector_.c_str(), this, EM_FALSE,
-                                      [](int, const EmscriptenMouseEvent*, void* element) {
-                                          auto& self = *static_cast<ButtonElement*>(element);
-                                          self.platform_.session().click(self.button_);
-                                          return EM_FALSE;
-                                      });
     }
+    // Its caption is its name.
     void sync() override
     {
         const PixelRect box = realisedGeometry(button_.bounds(), twipsPerCssPixel);
-        const TextStyle style = button_.captionStyle(platform_, twipsPerCssPixel, box.width());
-        horote2_page_sync_button(
-            id_, box.left, box.top, box.width(), box.height(), button_.caption().c_str(),
-            pixelOf(button_.faceColour(platform_)), platform_.families(style.face).c_str(),
-            style.pixelHeight, overstrikeOf(style), platform_.tabPosition(button_));
+        horote2_page_sync_button(id_, box.left, box.top, box.width(), box.height(),
+                                 changedText(caption_, button_.caption()), platform_.tabPosition(button_));
     }
 
 private:
     Button& button_;
+    std::string caption_; // as the page has it
 };
 
 } // namespace

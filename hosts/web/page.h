@@ -36,14 +36,10 @@ void horote2_page_update_item(int item, const char* name, const char* descriptio
 void horote2_page_create_scroll_bar(int control);
 void horote2_page_sync_scroll_bar(int control, int left, int top, int width, int height, int min, int max,
                                   int value, int tabIndex, const char* accessibleName, const char* valueText);
-// A part of a scroll bar by the page's name for it ("thumb", say), from the
-// scroll bar's corner; the parts stack in the order they are first placed.
-void horote2_page_place_part(int control, const char* part, int left, int top, int width, int height);
 void horote2_page_read_control_next(int control);
 void horote2_page_label_control(int control, int item);
 void horote2_page_create_button(int control);
 void horote2_page_sync_button(int control, int left, int top, int width, int height, const char* caption,
-                              std::uint32_t background, const char* families, int pixelHeight, int overstrike,
                               int tabIndex);
 void horote2_page_focus(int control);
 void horote2_page_show_error_report(const char* title, const char* text);

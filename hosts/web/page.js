@@ -1,7 +1,8 @@
 // The page side of the browser platform (web_platform.cpp, through
-// page.h): the window as a <div> with the canvas the core paints, text
-// drawn on a canvas, DOM elements for the controls placed as the core says,
-// stand-ins of labels and discs for assistive technology, the error report as
+// page.h): the window as a <div> with the canvas the core paints, controls
+// included, text drawn on a canvas, unseen stand-ins of the controls for the
+// focus, keys and wheel, and of the controls, labels and discs for assistive
+// technology, the pointer in the window for the core, the error report as
 // a modal <dialog>. Controls and items are in CSS pixels, the canvas and text
 // in device pixels; pixels come in canvas order.
 var horote2Page = (function () {
@@ -93,8 +94,27 @@ var horote2Page = (function () {
         // waits for it (and in WebKitGTK once crashed its web process there).
         canvas = element('canvas', 'horote2-canvas', root).getContext('2d', {alpha: false, willReadFrequently: true});
         canvas.canvas.setAttribute('aria-hidden', 'true');
-        // A click on the painted window does nothing, and leaves the focus.
-        canvas.canvas.addEventListener('mousedown', function (event) { event.preventDefault(); });
+        // The main button's press anywhere in the window, that pointer's
+        // moves and release go to the core, which finds the control under it
+        // (a finger's near an arrow or a thumb too); a lost one ends it. The
+        // press leaves the focus where it is, unless the core moves it.
+        var pointer = function (event) {
+            var box = root.getBoundingClientRect();
+            var x = Math.floor((event.clientX - box.left) / scale), y = Math.floor((event.clientY - box.top) / scale);
+            if (event.type === 'pointerdown' && event.button === 0 && heldPointer === null) {
+                event.preventDefault();
+                root.setPointerCapture(heldPointer = event.pointerId);
+                _horote2_pointer_pressed(x, y, event.pointerType === 'touch');
+            } else if (event.pointerId === heldPointer && event.type === 'pointermove') {
+                _horote2_pointer_moved(x, y);
+            } else if (event.pointerId === heldPointer && event.type !== 'pointerdown') {
+                heldPointer = null;
+                (event.type === 'pointerup' ? _horote2_pointer_released : _horote2_cancel_press)();
+            }
+        };
+        ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'lostpointercapture'].forEach(function (type) {
+            root.addEventListener(type, pointer);
+        });
         // A menu takes the press; another screen's ratio paints anew.
         document.addEventListener('contextmenu', function () { _horote2_cancel_press(); });
         (function watchResolution() {
@@ -194,32 +214,13 @@ var horote2Page = (function () {
         return node;
     }
 
-    // A scroll bar, its parts made as the core places them (placePart). The
-    // main button's press, that pointer's moves and release go to the core; a
-    // lost one ends it.
+    // A scroll bar's element, for its focus, keys and wheel.
     page.createScrollBar = function (id) {
         var node = createControl(id, 'div', 'horote2-scrollbar');
         // A slider, not a scroll bar: VoiceOver and TalkBack offer their
         // adjust gestures (swipe up and down) for sliders only.
         node.setAttribute('role', 'slider');
         node.setAttribute('aria-orientation', 'horizontal');
-        controls[id].parts = {};
-        var pointer = function (event) {
-            var box = root.getBoundingClientRect();
-            var x = Math.floor((event.clientX - box.left) / scale), y = Math.floor((event.clientY - box.top) / scale);
-            if (event.type === 'pointerdown' && event.button === 0 && heldPointer === null) {
-                event.preventDefault();
-                node.setPointerCapture(heldPointer = event.pointerId);
-                _horote2_pointer_pressed(id, x, y);
-            } else if (event.pointerId === heldPointer && event.type === 'pointermove') {
-                _horote2_pointer_moved(x, y);
-            } else if (event.pointerId === heldPointer && event.type !== 'pointerdown') {
-                heldPointer = null;
-                (event.type === 'pointerup' ? _horote2_pointer_released : _horote2_cancel_press)();
-            }
-        };
-        var pointerEvents = ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'lostpointercapture'];
-        pointerEvents.forEach(function (type) { node.addEventListener(type, pointer); });
         // Positive away from the user, in the unit the browser counts it in
         // (pixels, lines or pages): the core decides what that is in notches.
         node.addEventListener('wheel', function (event) {
@@ -244,33 +245,25 @@ var horote2Page = (function () {
             setAttribute(node, kept, 'aria-valuetext', UTF8ToString(valueText));
     };
 
-    // A part by the core's name for it (a string the module keeps, decoded
-    // once), its element made where it is first placed.
-    var partNames = {};
-    page.placePart = function (id, part, left, top, width, height) {
-        var control = controls[id];
-        var name = partNames[part] || (partNames[part] = UTF8ToString(part));
-        var node = control.parts[name] || (control.parts[name] = element('div', 'horote2-' + name, control.node));
-        placeOnce(node, control.kept, name, left, top, width, height);
-    };
-
+    // A click that no pointer made (detail 0: assistive technology's); the
+    // pointer's press and release on the button go to the core as any other.
     page.createButton = function (id) {
-        createControl(id, 'button', 'horote2-button').type = 'button';
+        var node = createControl(id, 'button', 'horote2-button');
+        node.type = 'button';
+        node.addEventListener('click', function (event) {
+            if (event.detail === 0)
+                _horote2_click(id);
+        });
     };
 
-    // Bold as the canvas text is: the regular face drawn again at each pixel
-    // to the right up to overstrike.
-    page.syncButton = function (id, left, top, width, height, caption, background, families, pixelHeight,
-                                overstrike, tabIndex) {
-        var node = controls[id].node, shadows = [];
-        place(node, left, top, width, height);
-        node.tabIndex = tabIndex;
-        node.textContent = UTF8ToString(caption);
-        node.style.backgroundColor = colour(background);
-        node.style.font = font(families, pixelHeight, 400, false);
-        for (var offset = 1; offset <= overstrike; ++offset)
-            shadows.push(offset + 'px 0 currentColor');
-        node.style.textShadow = shadows.join(', ');
+    // caption: null where it has not changed.
+    page.syncButton = function (id, left, top, width, height, caption, tabIndex) {
+        var control = controls[id], node = control.node;
+        placeOnce(node, control.kept, 'box', left, top, width, height);
+        if (node.tabIndex !== tabIndex)
+            node.tabIndex = tabIndex;
+        if (caption)
+            node.textContent = UTF8ToString(caption);
     };
 
     page.showWindow = function () { root.hidden = false; };

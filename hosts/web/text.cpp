@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forms/control_painter.h"
 #include "hosts/web/page.h"
 
 // Text on the page's canvas: measured there, drawn there over the pixels once
@@ -44,7 +45,7 @@ int WebPlatform::measureText(const std::string& text, const TextStyle& style)
 }
 
 // Text that nothing else is painted over (nor under: the order of a
-// paint is not known here) waits to be drawn on the canvas over the
+// paint is not known here), a control's caption aside, waits to be drawn on the canvas over the
 // pixels once they are put there, so that no pixels are read back; other
 // text is drawn into the pixels, through the canvas and read back.
 void WebPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, int y,
@@ -57,8 +58,13 @@ void WebPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x,
     const auto paintedIn = [&](const PaintedControl* control) {
         return control->paintsIn(area, twipsPerPixel_);
     };
+    // The controls are painted over the window, the button's focus over its caption.
+    const auto& controls = form_->windowedControls();
+    const bool underAControl = std::any_of(controls.begin(), controls.end(), [&](const WindowedControl* control) {
+        return coveringPixels(paintedBounds(*control, twipsPerCssPixel), twipsPerPixel_).intersects(area);
+    });
     Text line{area, x, y, text, style, colour};
-    if (std::count_if(stacking.begin(), stacking.end(), paintedIn) <= 1)
+    if (!underAControl && std::count_if(stacking.begin(), stacking.end(), paintedIn) <= 1)
         texts_.push_back(std::move(line));
     else
         drawIntoPixels(view, line);

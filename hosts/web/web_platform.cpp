@@ -1,26 +1,27 @@
-// The browser platform: the Session paints into a pixel buffer of the
-// canvas's device pixels, and the page script (page.js, through page.h)
-// puts those pixels on the canvas, draws text with a canvas 2D context and
-// stands in DOM elements for the native controls, placing the parts of a
-// scroll bar where the core puts them. The window's and the elements' focus,
-// keys and clicks come in through emscripten's HTML5 events; the page
-// reports the pointer on a scroll bar, the wheel and a menu opening through
-// the horote2_* functions at the end.
+// The browser platform: the Session paints the window and its controls into
+// a pixel buffer of the canvas's device pixels, and the page script (page.js,
+// through page.h) puts those pixels on the canvas, draws text with a canvas
+// 2D context and stands in unseen DOM elements for the controls. The
+// window's and the elements' focus and keys come in through emscripten's
+// HTML5 events; the page reports the pointer in the window, the wheel, a
+// click of assistive technology's and a menu opening through the horote2_*
+// functions at the end.
 //
 // Of the checklist in forms/platform.h it implements:
 //  1. Start: run(), at the end of this file.
 //  2. Pixels out: the canvas's pixels at the viewport's scale and the
 //     device pixel ratio, painted in the next animation frame, here.
 //  3. Input in: the window's Tab, focus, blur, visibility and resize here;
-//     the elements' focus and keys (elements.cpp); the pointer and the wheel
-//     as the page reports them, here.
+//     the elements' focus and keys (elements.cpp); the pointer anywhere in
+//     the window and the wheel as the page reports them, here.
 //  4. Text: on the page's canvas (text.cpp).
 //  5. The rest: the light scheme's colours, no frame, announce (the
 //     elements, elements.cpp), the page's report and end, here.
-//  6. Native controls: the elements that stand for the scroll bars and the
-//     button (elements.cpp).
-//  7. Painted controls: the scroll bars are the core's, the page placing
-//     their parts; the timer is the browser's setTimeout, here.
+//  6. Native controls: the unseen elements that stand for the scroll bars
+//     and the button (elements.cpp).
+//  7. Painted controls: the Session paints every control and works the
+//     scroll bars and the button under the pointer; the timer is the
+//     browser's setTimeout, here.
 
 #include "hosts/web/web_platform.h"
 
@@ -131,12 +132,17 @@ void WebPlatform::endProcess(int status)
     horote2_page_end_process(status);
 }
 
-// The pointer on a scroll bar and the wheel as the page reports them, by
-// control number.
-void WebPlatform::pointerPressed(int control, int x, int y)
+// A finger's press takes the touch targets' square of the viewer's CSS
+// pixels, in the window's units at its scale.
+void WebPlatform::pointerPressed(int x, int y, bool byFinger)
 {
-    if (auto* scrollBar = controlAt<ScrollBar>(control))
-        session_->pointerPressed(*scrollBar, x, y);
+    session_->pointerPressed(x, y, byFinger ? touchTargetSide / fit_.scale : 0);
+}
+
+void WebPlatform::click(int control)
+{
+    if (auto* button = controlAt<Button>(control))
+        session_->click(*button);
 }
 
 // The wheel's delta in the DOM's unit: 0 pixels, 1 lines, 2 pages.
@@ -265,9 +271,13 @@ EMSCRIPTEN_KEEPALIVE void horote2_rescale()
 {
     forms::web::page->rescale();
 }
-EMSCRIPTEN_KEEPALIVE void horote2_pointer_pressed(int control, int x, int y)
+EMSCRIPTEN_KEEPALIVE void horote2_pointer_pressed(int x, int y, int byFinger)
 {
-    forms::web::page->pointerPressed(control, x, y);
+    forms::web::page->pointerPressed(x, y, byFinger != 0);
+}
+EMSCRIPTEN_KEEPALIVE void horote2_click(int control)
+{
+    forms::web::page->click(control);
 }
 EMSCRIPTEN_KEEPALIVE void horote2_pointer_moved(int x, int y)
 {

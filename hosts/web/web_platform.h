@@ -13,8 +13,8 @@
 #include "forms/units.h"
 
 // The browser platform's window, pixels and input (web_platform.cpp), its
-// canvas text (text.cpp) and the page's elements for the controls and the
-// painted controls (elements.cpp).
+// canvas text (text.cpp) and the page's unseen elements that stand for the
+// controls and the painted controls (elements.cpp).
 namespace forms::web {
 
 // The controls are laid out in CSS pixels at the designed 96 dpi.
@@ -37,8 +37,8 @@ public:
                   const TextStyle& style, Colour colour) override;
     NativeControls* nativeControls() override { return this; }
     PaintedControls* paintedControls() override { return this; }
-    // The page's elements draw the controls themselves.
-    ControlsShownBy controlsShownBy() const override { return ControlsShownBy::WindowSystem; }
+    // Its elements only stand for the controls, unseen: the Session paints them.
+    ControlsShownBy controlsShownBy() const override { return ControlsShownBy::Session; }
     void startTimer(int milliseconds) override;
     void cancelTimer() override;
     std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) override;
@@ -48,11 +48,13 @@ public:
     void endProcess(int status) override;
 
     // What the page reports (the horote2_* functions web_platform.cpp
-    // exports): another viewport or pixel ratio, and the pointer on a scroll
-    // bar and the wheel, by control number.
+    // exports): another viewport or pixel ratio, the main button's press in
+    // the window (by a finger or not), and the wheel and a button's click
+    // that no pointer made (assistive technology's), by control number.
     void rescale();
-    void pointerPressed(int control, int x, int y);
+    void pointerPressed(int x, int y, bool byFinger);
     void wheel(int control, double delta, int domDeltaMode);
+    void click(int control);
     Session& session() const { return *session_; }
 
     // For the controls' elements.

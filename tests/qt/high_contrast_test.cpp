@@ -3,6 +3,8 @@
 
 #include <QPalette>
 
+#include "fixtures/control_pixels.h"
+
 namespace {
 
 // A high-contrast scheme as a desktop's theme hands it to Qt: white text and
@@ -104,49 +106,14 @@ QPalette pageScheme()
 
 class PageScheme : public HighContrast {};
 
-// Under the page's scheme the window has the page's pixels: these are read
-// from the page in a browser at the designed size, the red slider focused.
+// Under the page's scheme the window has the pixels the page shows: the
+// table both hosts' tests read.
 TEST_F(PageScheme, ControlsHaveThePagesPixels)
 {
     QGuiApplication::setPalette(pageScheme());
     const QImage image = screenshot();
-    struct Sample {
-        const char* what;
-        int x, y; // pixels at 96 dpi
-        forms::Colour colour;
-    };
-    constexpr forms::Colour ring = forms::rgb(255, 255, 255), light = forms::rgb(0xDF, 0xDF, 0xDF),
-                            highlight = forms::rgb(255, 255, 255), face = forms::rgb(0xC0, 0xC0, 0xC0),
-                            shadow = forms::rgb(0x80, 0x80, 0x80), dark = forms::rgb(0, 0, 0),
-                            navy = forms::rgb(0, 0, 0x80), quitFace = forms::rgb(0xFF, 0x80, 0x80);
-    const Sample samples[] = {
-        {"red focus ring, outer", 50, 91, ring},
-        {"red focus ring, inner", 51, 91, ring},
-        {"between the ring and the bar", 52, 91, 0},
-        {"ring above", 100, 81, ring},
-        {"left arrow, top left", 53, 83, light},
-        {"left arrow, highlight", 54, 84, highlight},
-        {"left arrow, face", 56, 86, face},
-        {"left arrow, shadow", 55, 98, shadow},
-        {"left arrow, bottom right", 69, 99, dark},
-        {"left arrow, top right", 69, 83, dark},
-        {"left arrow, glyph", 62, 91, dark},
-        {"trough, even square", 184, 83, face},
-        {"trough, odd square", 185, 83, highlight},
-        {"trough, next row", 184, 84, highlight},
-        {"focused thumb, top left", 188, 83, light},
-        {"focused thumb, face", 192, 90, navy},
-        {"green thumb, face", 379, 90, face},
-        {"green trough", 240 + 17, 83, face},
-        {"quit button, top left", 392, 376, light},
-        {"quit button, highlight", 393, 377, highlight},
-        {"quit button, face", 395, 379, quitFace},
-        {"quit button, shadow", 487, 377, shadow},
-        {"quit button, bottom right", 488, 416, dark},
-        {"quit button, bottom shadow", 400, 415, shadow},
-    };
     const double ratio = window()->devicePixelRatio();
-    for (const Sample& sample : samples) {
+    for (const ControlPixel& sample : readControlPixels()) {
         // The middle of the pixel's device pixels.
         const QColor colour = image.pixelColor(static_cast<int>((sample.x + 0.5) * ratio),
                                                static_cast<int>((sample.y + 0.5) * ratio));

@@ -7,6 +7,7 @@ WebDriver BiDi on its own remote port, WebKitGTK through WebKitWebDriver
 """
 import base64
 import io
+import math
 import json
 import os
 import pathlib
@@ -320,8 +321,16 @@ def slider(name):
     return '[role=slider][aria-label="%s"]' % name
 
 
-def part(name, part_name):
-    return slider(name) + " .horote2-" + part_name
+def part_units(width, height, minimum, maximum, value, part_name):
+    """A part of a horizontal scroll bar as the window paints it, in units of
+    its geometry from its corner (left, top, width, height): a square arrow
+    at each end, the trough between them and in it a square thumb whose
+    place, rounded half up, stands for the value."""
+    arrow = min(height, width // 2)
+    travel = max(0, width - 3 * arrow)
+    place = math.floor((value - minimum) * travel / (maximum - minimum) + 0.5) if maximum != minimum else 0
+    return {"arrow-up": (0, 0, arrow, height), "trough": (arrow, 0, width - 2 * arrow, height),
+            "thumb": (arrow + place, 0, arrow, height), "arrow-down": (width - arrow, 0, arrow, height)}[part_name]
 
 
 
@@ -412,6 +421,12 @@ class Browser:
         left, top, width, height = (value * self.scale for value in self.box(".horote2-window"))
         return self.picture().crop((round(left), round(top), round(left + width), round(top + height)))
 
+    def canvas_picture(self):
+        """The window's canvas as the page has painted it, in its own pixels."""
+        self.frame()
+        url = self.script("return document.querySelector('canvas').toDataURL('image/png')")
+        return Image.open(io.BytesIO(base64.b64decode(url.split(",", 1)[1]))).convert("RGB")
+
     def window_scale(self):
         """CSS pixels of the viewport in one of the window as designed."""
         return self.box(".horote2-window")[2] / WIDTH
@@ -448,7 +463,22 @@ class Browser:
         left, top, width, height = self.box(selector)
         return left + width / 2, top + height / 2
 
-    def pointer(self, *steps):
+    def part_box(self, name, part_name):
+        """Where the window shows a part of a slider ("thumb", say), in CSS pixels of the viewport."""
+        left, top, width, height = self.box(slider(name))
+        scale = self.window_scale()
+        minimum, maximum, value = (int(self.attribute(slider(name), "aria-value" + which))
+                                   for which in ("min", "max", "now"))
+        units = part_units(round(width / scale), round(height / scale), minimum, maximum, value, part_name)
+        return left + units[0] * scale, top + units[1] * scale, units[2] * scale, units[3] * scale
+
+    def part_centre(self, name, part_name):
+        left, top, width, height = self.part_box(name, part_name)
+        return left + width / 2, top + height / 2
+
+    def pointer(self, *steps, kind="mouse"):
+        """The steps of one pointer of a kind ("mouse" or "touch"): "down",
+        "up" or a point to move to."""
         actions = []
         for step in steps:
             if step in ("down", "up"):
@@ -456,7 +486,7 @@ class Browser:
             else:
                 actions.append({"type": "pointerMove", "x": int(step[0]), "y": int(step[1]), "duration": 0,
                                 "origin": "viewport"})
-        self.engine.perform([{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+        self.engine.perform([{"type": "pointer", "id": kind, "parameters": {"pointerType": kind},
                               "actions": actions}])
 
     def press(self, x, y):
@@ -465,6 +495,10 @@ class Browser:
 
     def click(self, selector):
         self.press(*self.centre(selector))
+
+    def tap(self, x, y):
+        """A finger's tap at (x, y)."""
+        self.pointer((x, y), "down", "up", kind="touch")
 
     def pointer_down(self, x, y, moves=()):
         """The pointer pressed at (x, y) and moved through moves, held."""

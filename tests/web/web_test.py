@@ -18,7 +18,7 @@ from PIL import Image, ImageChops
 from selenium.webdriver.common.keys import Keys
 
 import browsers
-from browsers import part, slider
+from browsers import slider
 
 ENGINE = sys.argv[1]
 PAGE, FAULTS, ICON = (pathlib.Path(argument).resolve() for argument in sys.argv[2:5])
@@ -42,6 +42,17 @@ def read_regions():
 def start_colour(channels):
     """The colour of the start picture where those channels cover it."""
     return (0xFF0000 if "R" in channels else 0) | (0xFF00 if "G" in channels else 0) | (0xFF if "B" in channels else 0)
+
+
+def read_control_pixels():
+    """The painted controls' pixels (fixtures/control_pixels.txt): a point in
+    pixels of the window at 96 dpi, its colour, and what it is."""
+    pixels = []
+    for line in pathlib.Path(__file__).parent.parent.joinpath("fixtures", "control_pixels.txt").read_text().splitlines():
+        if line and not line.startswith("#"):
+            x, y, colour, what = line.split(None, 3)
+            pixels.append(((int(x), int(y)), int(colour, 16), what))
+    return pixels
 
 
 REGIONS = read_regions()
@@ -156,9 +167,10 @@ def check_picture(test, browser, viewport=browsers.VIEWPORT):
         for got, expected in zip(browser.box(slider(name))[2:], (169 * scale, 17 * scale)):
             test.assertAlmostEqual(got, expected, delta=0.01)
     test.assertEqual(browser.text("button"), "終 了")
-    test.assertEqual(browser.script("const s = getComputedStyle(document.querySelector('button'));"
-                                    "return [s.backgroundColor, s.fontSize]"),
-                     ["rgb(255, 128, 128)", "16px"])
+    # The button's face beside its caption, inside its raised edge.
+    left, top, width, height = browser.box("button")
+    test.assertEqual(picture.getpixel((int((left + 4 * scale) * ratio), int((top + height / 2) * ratio))),
+                     (255, 128, 128))
 
 
 class StartPicture(unittest.TestCase):
@@ -169,6 +181,25 @@ class StartPicture(unittest.TestCase):
                 try:
                     browser.open()
                     check_picture(self, browser)
+                finally:
+                    browser.close()
+
+    def test_controls_are_the_core_painters_pixels_on_the_canvas(self):
+        """At the window's own size the canvas holds the controls as the
+        core paints them, as on Qt (the same table checks both), and the
+        screen shows the canvas alone: the controls' elements are unseen."""
+        for ratio in (1, 2):
+            with self.subTest(ratio=ratio):
+                browser = Browser(ratio)
+                try:
+                    browser.set_viewport(518, 545)
+                    browser.open()
+                    shown = browser.window_picture()
+                    canvas = browser.canvas_picture()
+                    for (x, y), colour, what in read_control_pixels():
+                        red, green, blue = canvas.getpixel((int((x + 0.5) * ratio), int((y + 0.5) * ratio)))
+                        self.assertEqual("%06X" % (red << 16 | green << 8 | blue), "%06X" % colour, what)
+                    self.assertIsNone(ImageChops.difference(shown, canvas).getbbox())
                 finally:
                     browser.close()
 
@@ -227,7 +258,7 @@ class Mouse(Session):
                  "        puts.push(part.length ? [x + part[0], y + part[1], part[2], part[3]]"
                  "                              : [x, y, image.width, image.height]);"
                  "    return put.apply(this, arguments); };")
-        thumb_left, top, _, height = b.box(part(GREEN, "thumb"))
+        thumb_left, top, _, height = b.part_box(GREEN, "thumb")
         b.press(thumb_left - 10, top + height / 2)
         b.wait(lambda: b.value(GREEN) == 245)
         self.assertEqual("%06X" % b.colour_at(GREEN_ALONE), "00F500")
@@ -245,17 +276,17 @@ class Mouse(Session):
 
     def test_arrows_step_once_and_clamp(self):
         b = self.browser
-        b.press(*b.centre(part(RED, "arrow-up")))
+        b.press(*b.part_centre(RED, "arrow-up"))
         b.wait(lambda: b.value(RED) == 254)
-        b.press(*b.centre(part(RED, "arrow-down")))
-        b.press(*b.centre(part(RED, "arrow-down")))
+        b.press(*b.part_centre(RED, "arrow-down"))
+        b.press(*b.part_centre(RED, "arrow-down"))
         b.frame()
         self.assertEqual(b.value(RED), 255)
         self.assertEqual("%06X" % b.colour_at(POINT["red alone"]), "FF0000")
 
     def test_held_arrow_repeats_until_released(self):
         b = self.browser
-        b.pointer_down(*b.centre(part(BLUE, "arrow-up")))
+        b.pointer_down(*b.part_centre(BLUE, "arrow-up"))
         b.wait(lambda: b.value(BLUE) < 245)
         b.pointer_up()
         b.frame()
@@ -266,11 +297,11 @@ class Mouse(Session):
 
     def test_held_trough_stops_under_the_pointer(self):
         b = self.browser
-        trough_left, top, _, height = b.box(part(RED, "trough"))
+        trough_left, top, _, height = b.part_box(RED, "trough")
         x = trough_left + 30
 
         def thumb_under_pointer():
-            thumb_left, _, thumb_width, _ = b.box(part(RED, "thumb"))
+            thumb_left, _, thumb_width, _ = b.part_box(RED, "thumb")
             return thumb_left <= x < thumb_left + thumb_width
 
         b.pointer_down(x, top + height / 2)
@@ -287,13 +318,16 @@ class Mouse(Session):
         b.script("const label = document.querySelector(arguments[0]); window.captions = [];"
                  "new MutationObserver(() => captions.push(label.textContent))"
                  ".observe(label, {childList: true, characterData: true, subtree: true});", b.label_of(GREEN))
-        x, y = b.centre(part(GREEN, "thumb"))
+        x, y = b.part_centre(GREEN, "thumb")
         scale, window_left = b.window_scale(), b.box(".horote2-window")[0]
         moves = [(int(x - 12 * step * scale), int(y + 30 * scale)) for step in range(1, 6)]
         b.pointer_down(x, y, moves)
         self.assertEqual(b.value(GREEN), 255)
         self.assertEqual("%06X" % b.colour_at(GREEN_ALONE), "00FF00")
-        self.assertLess(b.box(part(GREEN, "thumb"))[0], x - 50 * scale)
+        # The thumb is shown where it is dragged, in the focus's highlight.
+        picture, navy = b.picture(), (0, 0, 0x80)
+        self.assertEqual(picture.getpixel((int(moves[-1][0] * b.scale), int(y * b.scale))), navy)
+        self.assertNotEqual(picture.getpixel((int(x * b.scale), int(y * b.scale))), navy)
         b.pointer_up()
         b.wait(lambda: b.value(GREEN) != 255)
         # The thumb let go about 60 of its 118 pixels of travel to the left,
@@ -307,7 +341,7 @@ class Mouse(Session):
     # What takes a press away from the page, each as the page hears it.
     LOSSES = {
         "window left": "window.dispatchEvent(new FocusEvent('blur'))",
-        "pointer capture lost": "document.querySelector(arguments[0]).releasePointerCapture(captured)",
+        "pointer capture lost": "document.querySelector('.horote2-window').releasePointerCapture(captured)",
         "page hidden": "document.dispatchEvent(new Event('visibilitychange'))",
         "menu opened": "document.querySelector(arguments[0]).dispatchEvent("
                        "new MouseEvent('contextmenu', {bubbles: true, cancelable: true}))",
@@ -324,21 +358,21 @@ class Mouse(Session):
     def open_watching_the_capture(self):
         b = self.browser
         b.open()
-        b.script("document.querySelector(arguments[0]).addEventListener('gotpointercapture',"
-                 " event => window.captured = event.pointerId)", slider(RED))
+        b.script("document.querySelector('.horote2-window').addEventListener('gotpointercapture',"
+                 " event => window.captured = event.pointerId)")
 
     def test_a_drag_the_page_loses_changes_nothing(self):
         b = self.browser
         for loss in self.LOSSES:
             with self.subTest(loss=loss):
                 self.open_watching_the_capture()
-                x, y = b.centre(part(RED, "thumb"))
+                x, y = b.part_centre(RED, "thumb")
                 b.pointer_down(x, y, [(x - 60, y)])
                 self.lose_press(loss)
                 b.pointer_up()
                 b.frame()
                 self.assertEqual(b.value(RED), 255)
-                self.assertAlmostEqual(b.centre(part(RED, "thumb"))[0], x, delta=1)
+                self.assertAlmostEqual(b.part_centre(RED, "thumb")[0], x, delta=1)
                 self.assertEqual("%06X" % b.colour_at(POINT["red alone"]), "FF0000")
 
     def test_a_held_arrow_the_page_loses_stops(self):
@@ -346,7 +380,7 @@ class Mouse(Session):
         for loss in self.LOSSES:
             with self.subTest(loss=loss):
                 self.open_watching_the_capture()
-                x, y = b.centre(part(RED, "arrow-up"))
+                x, y = b.part_centre(RED, "arrow-up")
                 # Pointer capture takes effect, and is lost, at the pointer's next event.
                 b.pointer_down(x, y, [(x + 1, y)])
                 b.wait(lambda: b.value(RED) < 255)
@@ -456,6 +490,65 @@ class Keyboard(Session):
                 self.assertEqual(b.ended(), 0)
 
 
+class Touch(Session):
+    """On a phone the arrows and thumbs are smaller than a finger: a finger
+    takes each from a square of 24 CSS pixels around it, the rest of the
+    trough still a page; a mouse keeps to what it points at."""
+
+    VIEWPORT = (360, 640)  # a phone's
+
+    def setUp(self):
+        self.browser.set_viewport(*self.VIEWPORT)
+        super().setUp()
+        b = self.browser
+        b.wait(lambda: abs(b.window_scale() - fitted_scale(self.VIEWPORT)) < 1e-3, "the window fitted")
+        # The red slider at 120, its thumb amid the trough.
+        b.keys(Keys.HOME, *[Keys.PAGE_DOWN] * 12)
+        b.wait(lambda: b.value(RED) == 120)
+
+    def test_taps_around_the_arrows_and_in_the_trough(self):
+        b = self.browser
+        left, _, width, _ = b.box(slider(RED))
+        up_x, y = b.part_centre(RED, "arrow-up")
+        down_x, _ = b.part_centre(RED, "arrow-down")
+        thumb_left = b.part_box(RED, "thumb")[0]
+        taps = [
+            ("8 px right of the left arrow", up_x + 8, y, -1),
+            ("11 px above the left arrow", up_x, y - 11, -1),
+            ("11 px below the left arrow", up_x, y + 11, -1),
+            ("11 px left of the left arrow", up_x - 11, y, -1),
+            ("8 px left of the right arrow", down_x - 8, y, 1),
+            ("11 px right of the right arrow", down_x + 11, y, 1),
+            ("the trough amid the left arrow and the thumb", (up_x + thumb_left) / 2, y, -10),
+            ("the trough amid the thumb and the right arrow", (thumb_left + down_x) / 2 + 8, y, 10),
+            ("13 px below the trough, far from the arrows", (up_x + thumb_left) / 2, y + 13, 0),
+        ]
+        for where, x, y_tap, change in taps:
+            with self.subTest(where):
+                before = b.value(RED)
+                b.tap(x, y_tap)
+                b.frame()
+                self.assertEqual(b.value(RED) - before, change)
+        # Some of the taps were beside the slider, not on it.
+        self.assertLess(up_x - 11, left)
+        self.assertGreater(down_x + 11, left + width)
+
+    def test_a_finger_drags_the_thumb_from_beside_it(self):
+        b = self.browser
+        x, y = b.part_centre(RED, "thumb")
+        b.pointer((x, y + 11), "down", (x + 20, y + 11), (x + 40, y + 11), "up", kind="touch")
+        b.wait(lambda: b.value(RED) > 120 + 40, "the thumb let go further right")
+
+    def test_a_mouse_beside_an_arrow_pages(self):
+        b = self.browser
+        up_x, y = b.part_centre(RED, "arrow-up")
+        b.press(up_x + 8, y)
+        b.wait(lambda: b.value(RED) == 110)
+        b.press(up_x, y - 11)
+        b.frame()
+        self.assertEqual(b.value(RED), 110)
+
+
 class FitsTheViewport(unittest.TestCase):
     """The page shows the whole window as large as it fits the browser's
     viewport, again after each resize: a projector, where it fills the
@@ -479,10 +572,10 @@ class FitsTheViewport(unittest.TestCase):
                     if viewport == (768, 1024):
                         for name in (RED, GREEN, BLUE):
                             for part_name in ("thumb", "arrow-up", "arrow-down"):
-                                width, height = browser.box(part(name, part_name))[2:]
+                                width, height = browser.part_box(name, part_name)[2:]
                                 self.assertGreaterEqual(min(width, height), 24, (name, part_name))
             # Still the program as a person uses it, at the last scale.
-            browser.click(part(GREEN, "arrow-up"))
+            browser.press(*browser.part_centre(GREEN, "arrow-up"))
             browser.wait(lambda: browser.value(GREEN) == 254)
             self.assertEqual("%06X" % browser.colour_at(GREEN_ALONE), "00FE00")
         finally:
@@ -586,7 +679,7 @@ class ErrorReport(Session):
     def test_failed_change_is_reported_and_ends_the_program(self):
         b = self.browser
         b.open(FAULTS, "?change")
-        b.press(*b.centre(part(RED, "arrow-up")))
+        b.press(*b.part_centre(RED, "arrow-up"))
         dialog, text = self.report()
         self.assertIn("301", text)
         self.assertTrue(b.script("return document.querySelector('dialog').matches(':modal')"))
