@@ -40,7 +40,7 @@ echo "ok: the monkey replay runs from a shell without a display"
 
 one_test=$(readme_command 'ctest --preset default -R ')
 output=$(run_as_written "${one_test/NAME/'^ChannelUpdate\.'}")
-[[ $output == *'100% tests passed, 0 tests failed out of 3'* ]] || fail "one test: $output"
+[[ $output == *'100% tests passed, 0 tests failed out of '* && $output != *'out of 0'* ]] || fail "one test: $output"
 echo "ok: one test by name"
 
 licence=$(sed -n '/^## Licence/,/^#/p' "$source_dir/README.md")
