@@ -93,6 +93,13 @@ ScrollBarPart ScrollBarGeometry::partAt(int x, int y, int thumbPlace, double tou
     return x < at.thumb.left ? ScrollBarPart::PageUpTrough : ScrollBarPart::PageDownTrough;
 }
 
+bool ScrollBarGeometry::dragFollows(int x, int y) const
+{
+    const int along = scrollBarFeel::dragReachAlong * height_;
+    const int across = scrollBarFeel::dragReachAcross * height_;
+    return contains({-along, -across, width_ + along, height_ + across}, x, y);
+}
+
 PixelRect ScrollBarBehaviour::boxOf(const ScrollBar& scrollBar) const
 {
     return realisedGeometry(scrollBar.bounds(), session_.platform().twipsPerControlUnit());
@@ -138,12 +145,12 @@ void ScrollBarBehaviour::press(ScrollBar& scrollBar, int x, int y, double touchT
     press_.emplace(Press{scrollBar, part, x, y, touchTarget});
     if (part == ScrollBarPart::Thumb) {
         press_->grab = x - geometry.parts(thumbPlace).thumb.left;
-        press_->thumbPlace = thumbPlace;
+        press_->takenPlace = press_->thumbPlace = thumbPlace;
         return;
     }
     step();
     if (press_)
-        timer().startTimer(firstRepeatDelay);
+        timer().startTimer(scrollBarFeel::firstRepeatDelay);
 }
 
 void ScrollBarBehaviour::move(int x, int y)
@@ -157,7 +164,9 @@ void ScrollBarBehaviour::move(int x, int y)
         return;
     const ScrollBarGeometry geometry = geometryOf(press_->scrollBar);
     const int thumbLeft = press_->x - press_->grab;
-    const int place = std::clamp(thumbLeft - geometry.parts(0).trough.left, 0, geometry.travel());
+    const int place = geometry.dragFollows(press_->x, press_->y)
+                          ? std::clamp(thumbLeft - geometry.parts(0).trough.left, 0, geometry.travel())
+                          : press_->takenPlace;
     if (place != press_->thumbPlace) {
         press_->thumbPlace = place;
         showThumb(press_->scrollBar);
@@ -170,11 +179,13 @@ void ScrollBarBehaviour::release()
         return;
     const Press released = *press_;
     press_.reset();
-    if (released.part == ScrollBarPart::Thumb)
+    if (released.part != ScrollBarPart::Thumb)
+        timer().cancelTimer();
+    // A thumb let go where it was taken from keeps the value, which its
+    // place may stand for only roughly.
+    else if (released.thumbPlace != released.takenPlace)
         session_.scroll(released.scrollBar, ScrollAction::ThumbRelease,
                         geometryOf(released.scrollBar).valueAt(released.thumbPlace));
-    else
-        timer().cancelTimer();
 }
 
 void ScrollBarBehaviour::timerElapsed()
@@ -186,7 +197,7 @@ void ScrollBarBehaviour::timerElapsed()
                         press_->touchTarget) == press_->part)
         step();
     if (press_)
-        timer().startTimer(repeatInterval);
+        timer().startTimer(scrollBarFeel::repeatInterval);
 }
 
 void ScrollBarBehaviour::cancel()

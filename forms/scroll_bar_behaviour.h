@@ -21,6 +21,21 @@ class Session;
 // touch target needs to be to be hit; the picture stays as it is.
 constexpr double touchTargetSide = 24;
 
+// How a scroll bar feels under the pointer: as the native one of the Win32
+// host, measured under Wine with a real pointer (tests/win32/scroll_bar_feel.sh,
+// bars 17 and 34 pixels high). A held arrow or trough first repeated after
+// 204 to 209 ms, then every 53 to 61 ms, mostly 57 to 59. A dragged thumb
+// followed the pointer within a rectangle around the bar, 8 bar heights above
+// and below it and 2 beyond either end (136 and 34 pixels at 17), corners
+// included; outside, the thumb was back where it was taken from, followed again
+// when the pointer came back, and a release there left the value as it was.
+namespace scrollBarFeel {
+constexpr int firstRepeatDelay = 208; // milliseconds
+constexpr int repeatInterval = 58;    // milliseconds
+constexpr int dragReachAcross = 8;    // bar heights above and below the bar
+constexpr int dragReachAlong = 2;     // bar heights beyond either end
+} // namespace scrollBarFeel
+
 // The parts of a horizontal scroll bar, left to right.
 enum class ScrollBarPart { None, LineUpArrow, PageUpTrough, Thumb, PageDownTrough, LineDownArrow };
 
@@ -48,6 +63,9 @@ public:
     // around its centre where it is smaller, the nearest centre where two
     // meet; the trough keeps only what falls on the bar and on none of them.
     ScrollBarPart partAt(int x, int y, int thumbPlace, double touchTarget = 0) const;
+    // Whether a dragged thumb follows the pointer at a point: near enough
+    // the bar (scrollBarFeel).
+    bool dragFollows(int x, int y) const;
 
 private:
     int width_, height_, min_, max_;
@@ -56,18 +74,15 @@ private:
 };
 
 // The one press on a scroll bar at a time. A press on an arrow or in the
-// trough steps at once and, while held, again after firstRepeatDelay and then
-// every repeatInterval, as long as the pointer is over the part it pressed:
-// a held trough so stops once the thumb has come under the pointer. A press
-// on the thumb drags it and changes nothing until it is let go. The repeat
-// runs on the platform's one-shot timer, fired back through the Session.
+// trough steps at once and, while held, again after the first repeat delay
+// and then at the repeat interval, as long as the pointer is over the part it
+// pressed: a held trough so stops once the thumb has come under the pointer.
+// A press on the thumb drags it and changes nothing until it is let go; a
+// pointer too far from the bar puts the thumb back where it was taken from,
+// and a thumb let go there commits nothing. The repeat runs on the platform's
+// one-shot timer, fired back through the Session.
 class ScrollBarBehaviour {
 public:
-    // Between the first delays of the desktop toolkits (200 and 500 ms), at
-    // their common rate.
-    static constexpr int firstRepeatDelay = 350;
-    static constexpr int repeatInterval = 50;
-
     explicit ScrollBarBehaviour(Session& session) : session_(session) {}
 
     // A scroll bar's parts as they are to be shown: the thumb where it is dragged, or
@@ -94,6 +109,7 @@ private:
         int x, y;           // the pointer, from the scroll bar's corner
         double touchTarget; // of the finger that pressed, or 0
         int grab = 0;       // where the thumb was taken, from its left edge
+        int takenPlace = 0; // the place the thumb was taken from
         int thumbPlace = 0; // of a dragged thumb
     };
     // The scroll bar's realised geometry in the window, and its geometry at

@@ -17,14 +17,18 @@ using Controls = forms::NullPlatform::Controls;
 // Form1 started at 96 dpi on a null platform whose controls the Session
 // shows; one control unit is one pixel.
 struct PaintedForm {
-    explicit PaintedForm(Controls controls = Controls::Painted) : started(forms::Form::designedFrameWidth, false)
+    explicit PaintedForm(Controls controls = Controls::Painted)
+        : started(forms::Form::designedFrameWidth, false)
     {
         started.platform.controls = controls;
         started.start();
     }
     Colour at(int x, int y) const { return started.platform.bitmap().colourAt(x, y); }
     Colour scheme(Colour colour) const { return forms::resolve(colour, started.platform); }
-    static PixelRect box(const forms::WindowedControl& control) { return forms::realisedGeometry(control.bounds(), 15); }
+    static PixelRect box(const forms::WindowedControl& control)
+    {
+        return forms::realisedGeometry(control.bounds(), 15);
+    }
     // A part of a scroll bar, in the window's pixels.
     PixelRect part(const forms::ScrollBar& bar, PixelRect forms::ScrollBarGeometry::Parts::*which) const
     {
@@ -128,7 +132,8 @@ TEST_P(PaintedLook, AChangedValueMovesThePaintedThumb)
     ASSERT_LT(after.right, before.left);
     expectEdges(form, after, raised, "thumb at 0");
     // Where the thumb was, the trough's check shows again.
-    const Colour face = form.scheme(forms::buttonFaceColour), highlight = form.scheme(forms::buttonHighlightColour);
+    const Colour face = form.scheme(forms::buttonFaceColour);
+    const Colour highlight = form.scheme(forms::buttonHighlightColour);
     for (int x = before.left + 2; x < before.left + 4; ++x) {
         const Colour trough = form.at(x, before.top + 8);
         EXPECT_TRUE(trough == face || trough == highlight) << x;
@@ -138,9 +143,11 @@ TEST_P(PaintedLook, AChangedValueMovesThePaintedThumb)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, PaintedLook, testing::Values(Controls::Painted, Controls::PaintedOverStandIns),
+INSTANTIATE_TEST_SUITE_P(Hosts, PaintedLook,
+                         testing::Values(Controls::Painted, Controls::PaintedOverStandIns),
                          [](const auto& instance) {
-                             return instance.param == Controls::Painted ? "painted" : "painted_over_stand_ins";
+                             return instance.param == Controls::Painted ? "painted"
+                                                                        : "painted_over_stand_ins";
                          });
 
 TEST(PaintedButton, PressedItIsSunkenWithItsCaptionALineDownAndRight)

@@ -127,6 +127,19 @@ struct HeldSlider {
 // thumb, the thumb.
 constexpr int leftArrow = 8, trough = 100, thumb = 140;
 
+constexpr int firstDelay = forms::scrollBarFeel::firstRepeatDelay;
+constexpr int interval = forms::scrollBarFeel::repeatInterval;
+
+// The times of a held press's first count changes: at once, after the first
+// delay, then at the interval.
+std::vector<int> heldSteps(int count)
+{
+    std::vector<int> times{0};
+    for (int step = 1; step < count; ++step)
+        times.push_back(firstDelay + (step - 1) * interval);
+    return times;
+}
+
 struct PressCase {
     const char* name;
     std::int16_t from;
@@ -163,15 +176,15 @@ INSTANTIATE_TEST_SUITE_P(
                               255,
                               [](HeldSlider& held) {
                                   held.press(leftArrow);
-                                  held.wait(520);
+                                  held.wait(firstDelay + 3 * interval + 10);
                               },
-                              {0, 350, 400, 450, 500},
+                              heldSteps(5),
                               250},
                     PressCase{"arrow_let_go_before_the_first_delay_steps_once",
                               255,
                               [](HeldSlider& held) {
                                   held.press(leftArrow);
-                                  held.wait(349);
+                                  held.wait(firstDelay - 1);
                               },
                               {0},
                               254},
@@ -181,19 +194,19 @@ INSTANTIATE_TEST_SUITE_P(
                                   held.press(160);
                                   held.wait(1000);
                               },
-                              {0, 350},
+                              heldSteps(2),
                               255},
                     PressCase{"arrow_pauses_while_the_pointer_is_off_it",
                               255,
                               [](HeldSlider& held) {
                                   held.press(leftArrow);
-                                  held.wait(360);
+                                  held.wait(firstDelay + 10);
                                   held.move(leftArrow, 40); // below the bar
-                                  held.wait(200);
+                                  held.wait(3 * interval);
                                   held.move(leftArrow);
-                                  held.wait(50);
+                                  held.wait(interval);
                               },
-                              {0, 350, 600},
+                              {0, firstDelay, firstDelay + 4 * interval},
                               252},
                     // The thumb of 65 is the first to cover the pointer, 30 pixels into
                     // the trough.
@@ -201,10 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
                               255,
                               [](HeldSlider& held) {
                                   held.press(47);
-                                  held.wait(1500);
+                                  held.wait(firstDelay + 30 * interval);
                               },
-                              {0, 350, 400, 450, 500, 550, 600, 650, 700, 750, 800, 850, 900, 950, 1000, 1050,
-                               1100, 1150, 1200},
+                              heldSteps(19),
                               65},
                     PressCase{"trough_right_of_the_thumb_pages_to_the_maximum_under_the_pointer",
                               230,
@@ -212,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   held.press(150);
                                   held.wait(1000);
                               },
-                              {0, 350, 400},
+                              heldSteps(3),
                               255},
                     // From 128 the thumb lies at 76 to 93; the pointer goes from left of
                     // it to right of it.
@@ -238,15 +250,46 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               {1000},
                               125},
+                    // Within two bar heights of its left end.
                     PressCase{"drag_beyond_an_end_holds_the_thumb_there",
                               255,
                               [](HeldSlider& held) {
                                   held.press(thumb);
-                                  held.move(-500);
+                                  held.move(-2 * barHeight);
                                   EXPECT_EQ(held.thumbPlace(), 0);
                               },
                               {0},
                               0},
+                    PressCase{"drag_too_far_puts_the_thumb_back_and_a_release_there_commits_nothing",
+                              255,
+                              [](HeldSlider& held) {
+                                  held.press(thumb);
+                                  held.move(thumb - 60);
+                                  held.move(thumb - 60, 200);
+                                  EXPECT_EQ(held.thumbPlace(), 118);
+                              },
+                              {},
+                              255},
+                    PressCase{"drag_too_far_and_back_follows_again",
+                              255,
+                              [](HeldSlider& held) {
+                                  held.press(thumb);
+                                  held.move(thumb - 60, 200);
+                                  held.move(thumb - 60, 40);
+                                  EXPECT_EQ(held.thumbPlace(), 58);
+                              },
+                              {0},
+                              125},
+                    // 113 puts the thumb at place 52, which stands for 112.
+                    PressCase{"thumb_let_go_where_it_was_taken_keeps_a_value_its_place_rounds",
+                              113,
+                              [](HeldSlider& held) {
+                                  held.press(80);
+                                  held.move(75);
+                                  held.move(80);
+                              },
+                              {},
+                              113},
                     PressCase{"drag_let_go_where_it_started_changes_nothing",
                               255,
                               [](HeldSlider& held) {
@@ -268,6 +311,50 @@ INSTANTIATE_TEST_SUITE_P(
                               {},
                               255}),
     [](const auto& instance) { return instance.param.name; });
+
+// A dragged thumb follows within a rectangle around the bar, 8 bar heights
+// above and below it and 2 beyond either end, corners included; elsewhere it
+// is back at the place it was taken from, the middle of the travel at 128.
+struct Reach {
+    const char* name;
+    int x, y;
+    bool follows;
+};
+
+void PrintTo(const Reach& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class DragReach : public testing::TestWithParam<Reach> {};
+
+TEST_P(DragReach, TheThumbFollowsOnlyNearTheBar)
+{
+    const auto& row = GetParam();
+    HeldSlider held(128);
+    const int taken = held.thumbPlace();
+    held.press(barHeight + taken + 8);
+    held.move(row.x, row.y);
+    EXPECT_EQ(held.thumbPlace() != taken, row.follows) << "the thumb at " << held.thumbPlace();
+    held.release();
+    EXPECT_EQ(held.changes.times.size(), row.follows ? 1u : 0u);
+}
+
+constexpr int above = -8 * barHeight, below = barHeight + 8 * barHeight, leftOf = -2 * barHeight,
+              rightOf = barWidth + 2 * barHeight;
+
+INSTANTIATE_TEST_SUITE_P(Edges, DragReach,
+                         testing::Values(Reach{"above", 40, above, true},
+                                         Reach{"further_above", 40, above - 1, false},
+                                         Reach{"below", 40, below - 1, true},
+                                         Reach{"further_below", 40, below, false},
+                                         Reach{"left", leftOf, 8, true},
+                                         Reach{"further_left", leftOf - 1, 8, false},
+                                         Reach{"right", rightOf - 1, 8, true},
+                                         Reach{"further_right", rightOf, 8, false},
+                                         Reach{"corner_below_right", rightOf - 1, below - 1, true},
+                                         Reach{"corner_above_left", leftOf, above, true}),
+                         [](const auto& instance) { return instance.param.name; });
 
 TEST(Press, TakesTheFocus)
 {
@@ -333,23 +420,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, Cancel,
                          testing::Values(CancelCase{"arrow_held_before_its_first_repeat",
                                                     [](HeldSlider& held) {
                                                         held.press(leftArrow);
-                                                        held.wait(100);
+                                                        held.wait(firstDelay / 2);
                                                     },
                                                     {0},
                                                     254},
                                          CancelCase{"arrow_repeating",
                                                     [](HeldSlider& held) {
                                                         held.press(leftArrow);
-                                                        held.wait(420);
+                                                        held.wait(firstDelay + interval + 10);
                                                     },
-                                                    {0, 350, 400},
+                                                    heldSteps(3),
                                                     252},
                                          CancelCase{"trough_repeating",
                                                     [](HeldSlider& held) {
                                                         held.press(trough);
-                                                        held.wait(360);
+                                                        held.wait(firstDelay + 10);
                                                     },
-                                                    {0, 350},
+                                                    heldSteps(2),
                                                     235},
                                          CancelCase{"dragged_thumb",
                                                     [](HeldSlider& held) {

@@ -131,8 +131,8 @@ TEST_F(ShownForm, PixelsComeBackWhenACoveringWindowGoes)
     EXPECT_TRUE(QTest::qWaitFor([&] { return screenshot() == before; })) << "the window shows its pixels again";
 }
 
-// The thumb follows the pointer, far below the bar too, and only its
-// release commits.
+// The thumb follows the pointer, below the bar too, and only its release
+// commits.
 TEST_F(ShownForm, ADragCommitsOnlyOnRelease)
 {
     const QRect thumb = part(slider(3), Part::Thumb);
@@ -154,6 +154,36 @@ TEST_F(ShownForm, ADragCommitsOnlyOnRelease)
     EXPECT_EQ(updates.channels, std::vector<int>{3});
     EXPECT_LT(form.hscrColor(3).value(), 255);
     EXPECT_EQ(form.shpBox(3).backColour(), forms::rgb(0, 0, form.hscrColor(3).value()));
+}
+
+// With the X server's own pointer: dragged 200 pixels below the bar, the
+// thumb is back where it was taken from; 40 below, it follows again; let go
+// far away, it commits nothing.
+TEST_F(ShownForm, ADragTooFarFromTheBarPutsTheThumbBackAndItsReleaseCommitsNothing)
+{
+    const QRect taken = part(slider(3), Part::Thumb);
+    // Moves the pointer to a point of the window, then presses or releases the button.
+    const auto pointer = [&](QPoint at, const char* button = nullptr) {
+        const QPoint onScreen = window()->mapToGlobal(at) * window()->devicePixelRatio();
+        QStringList arguments{QStringLiteral("mousemove"), QString::number(onScreen.x()),
+                              QString::number(onScreen.y())};
+        if (button)
+            arguments << QString::fromLatin1(button) << QStringLiteral("1");
+        QProcess::execute(QStringLiteral("xdotool"), arguments);
+        QTest::qWait(100);
+    };
+    const QPoint left = taken.center() - QPoint(60, 0);
+    const QPoint far = left + QPoint(0, taken.height() / 2 + 200);
+    const QPoint near = left + QPoint(0, taken.height() / 2 + 40);
+    pointer(taken.center(), "mousedown");
+    pointer(far);
+    EXPECT_EQ(part(slider(3), Part::Thumb), taken) << "the thumb stays with the pointer 200 below the bar";
+    pointer(near);
+    EXPECT_LT(part(slider(3), Part::Thumb).left(), taken.left()) << "the thumb does not follow again";
+    pointer(far, "mouseup");
+    EXPECT_EQ(part(slider(3), Part::Thumb), taken);
+    EXPECT_TRUE(updates.channels.empty());
+    EXPECT_EQ(form.hscrColor(3).value(), 255);
 }
 
 // Ways in which the release of a held mouse button never reaches a slider.
