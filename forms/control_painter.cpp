@@ -142,18 +142,27 @@ void paintScrollBar(const PaintContext& context, const ScrollBar& scrollBar, con
     painter.fillRect({inner.right, inner.top, outer.right, inner.bottom}, ring);
 }
 
+void paintButtonFace(Painter& painter, const PixelRect& box, int line, Colour face, const SystemColours& scheme,
+                     bool pressed)
+{
+    if (pressed)
+        sunkenFace(painter, box, line, face, scheme);
+    else
+        raisedFace(painter, box, line, face, scheme);
+}
+
+void paintButtonFocus(Painter& painter, const PixelRect& rect, const SystemColours& scheme)
+{
+    dottedRectangle(painter, rect, resolve(buttonTextColour, scheme));
+}
+
 void paintButton(const PaintContext& context, const Button& button, double twipsPerUnit, ControlState state)
 {
     const UnitGrid grid{twipsPerUnit / context.twipsPerPixel};
     const PixelRect units = realisedGeometry(button.bounds(), twipsPerUnit);
     const PixelRect box = grid.rect(units);
     const int line = grid.line();
-    const Colour face = button.faceColour(context.colours);
-    if (state.pressed)
-        sunkenFace(context.painter, box, line, face, context.colours);
-    else
-        raisedFace(context.painter, box, line, face, context.colours);
-    const Colour text = resolve(buttonTextColour, context.colours);
+    paintButtonFace(context.painter, box, line, button.faceColour(context.colours), context.colours, state.pressed);
     if (!button.caption().empty()) {
         const TextStyle style = button.captionStyle(context.text, context.twipsPerPixel, box.width());
         const int shift = state.pressed ? line : 0;
@@ -162,12 +171,11 @@ void paintButton(const PaintContext& context, const Button& button, double twips
         const int y = box.top + (box.height() - style.pixelHeight) / 2 + shift;
         const PixelRect clip = inset(box, 2 * line).intersected(context.painter.clip());
         if (!clip.empty())
-            context.text.drawText(context.painter.view(), clip, x, y, button.caption(), style, text);
+            context.text.drawText(context.painter.view(), clip, x, y, button.caption(), style,
+                                  resolve(buttonTextColour, context.colours));
     }
-    if (state.focused) {
-        const PixelRect dotted = grid.rect(inset(units, Button::focusRectangleInset));
-        dottedRectangle(context.painter, {dotted.left, dotted.top, dotted.right, dotted.bottom}, text);
-    }
+    if (state.focused)
+        paintButtonFocus(context.painter, grid.rect(inset(units, Button::focusRectangleInset)), context.colours);
 }
 
 Bounds paintedBounds(const WindowedControl& control, double twipsPerUnit)

@@ -32,6 +32,14 @@ void paintScrollBar(const PaintContext& context, const ScrollBar& scrollBar, con
                     double twipsPerUnit, ControlState state);
 void paintButton(const PaintContext& context, const Button& button, double twipsPerUnit, ControlState state);
 
+// A push button's look in a box of device pixels, for a button outside any
+// form (the error report's): its face raised or, pressed, sunken (its
+// caption then goes a line down and right), its lines line pixels wide; and,
+// over its caption, the focus's dotted rectangle.
+void paintButtonFace(Painter& painter, const PixelRect& box, int line, Colour face, const SystemColours& scheme,
+                     bool pressed);
+void paintButtonFocus(Painter& painter, const PixelRect& rect, const SystemColours& scheme);
+
 // The area a windowed control paints, its focus ring included, in twips.
 Bounds paintedBounds(const WindowedControl& control, double twipsPerUnit);
 

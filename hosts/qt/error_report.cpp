@@ -9,6 +9,10 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
+#include <cmath>
+
+#include "forms/control_painter.h"
 #include "hosts/qt/accessibility.h"
 #include "hosts/qt/announcements.h"
 
@@ -22,7 +26,8 @@ constexpr int textWidth = 360;
 
 } // namespace
 
-ErrorReport::ErrorReport(const QString& title, const QString& text) : text_(text)
+ErrorReport::ErrorReport(const QString& title, const QString& text, const SystemColours& scheme)
+    : text_(text), scheme_(scheme)
 {
     setTitle(title);
     setModality(Qt::ApplicationModal);
@@ -58,14 +63,34 @@ void ErrorReport::paintEvent(QPaintEvent*)
     painter.fillRect(QRect(QPoint(), size()), palette.color(QPalette::Window));
     painter.setPen(palette.color(QPalette::WindowText));
     painter.drawText(textArea(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_);
+    paintOkButton(painter);
+}
+
+// The button in the window's device pixels, as the toolkit paints the quit
+// button: its face, its caption over it and, as it has the focus, the dotted
+// rectangle inside its edge.
+void ErrorReport::paintOkButton(QPainter& painter)
+{
     const QRect button = okButton();
-    painter.fillRect(button, palette.color(QPalette::Button));
-    painter.setPen(palette.color(QPalette::ButtonText));
-    painter.drawRect(button.adjusted(0, 0, -1, -1));
-    painter.drawText(button, Qt::AlignCenter, okCaption());
-    // The button has the focus: a dotted rectangle inside its edge.
-    painter.setPen(QPen(palette.color(QPalette::ButtonText), 1, Qt::DotLine));
-    painter.drawRect(button.adjusted(4, 4, -5, -5));
+    const double ratio = devicePixelRatio();
+    QImage pixels((QSizeF(button.size()) * ratio).toSize(), QImage::Format_RGB32);
+    const BitmapView view{reinterpret_cast<std::uint32_t*>(pixels.bits()), pixels.bytesPerLine() / 4,
+                          {0, 0, pixels.width(), pixels.height()}};
+    Painter buttonPainter(view, view.rect);
+    const int line = std::max(1, static_cast<int>(std::lround(ratio)));
+    paintButtonFace(buttonPainter, view.rect, line, resolve(buttonFaceColour, scheme_), scheme_, pressed_);
+    pixels.setDevicePixelRatio(ratio);
+    {
+        QPainter caption(&pixels);
+        caption.setPen(QGuiApplication::palette().color(QPalette::ButtonText));
+        const int shift = pressed_ ? line : 0;
+        caption.drawText(QRectF(QPointF(shift / ratio, shift / ratio), QSizeF(button.size())), Qt::AlignCenter,
+                         okCaption());
+    }
+    const int focusInset = static_cast<int>(std::lround(Button::focusRectangleInset * ratio));
+    paintButtonFocus(buttonPainter,
+                     {focusInset, focusInset, view.rect.right - focusInset, view.rect.bottom - focusInset}, scheme_);
+    painter.drawImage(button.topLeft(), pixels);
 }
 
 void ErrorReport::keyPressEvent(QKeyEvent* event)
@@ -79,10 +104,37 @@ void ErrorReport::keyPressEvent(QKeyEvent* event)
     }
 }
 
+void ErrorReport::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !okButton().contains(event->position().toPoint()))
+        return;
+    held_ = true;
+    showPressed(true);
+}
+
+void ErrorReport::mouseMoveEvent(QMouseEvent* event)
+{
+    if (held_)
+        showPressed(okButton().contains(event->position().toPoint()));
+}
+
 void ErrorReport::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && okButton().contains(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton || !held_)
+        return;
+    held_ = false;
+    const bool clicked = pressed_;
+    showPressed(false);
+    if (clicked)
         accept();
+}
+
+void ErrorReport::showPressed(bool pressed)
+{
+    if (pressed == pressed_)
+        return;
+    pressed_ = pressed;
+    update();
 }
 
 bool ErrorReport::event(QEvent* event)

@@ -201,7 +201,7 @@ void QtPlatform::announce(const Control& control, Property property) { window_->
 
 void QtPlatform::showErrorReport(const std::string& title, const std::string& text)
 {
-    ErrorReport report(QString::fromStdString(title), QString::fromStdString(text));
+    ErrorReport report(QString::fromStdString(title), QString::fromStdString(text), *this);
     report.exec();
 }
 

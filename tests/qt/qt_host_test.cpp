@@ -460,6 +460,55 @@ TEST_F(ShownForm, AFailedChangeIsReportedAndEndsTheProgram)
     EXPECT_EQ(form.intColor(1), 255);
 }
 
+// The report's OK button is the toolkit's, as the quit button: raised in the
+// scheme's edges, sunken while pressed with the pointer over it, raised again
+// when the pointer leaves; a release off it closes nothing, a click on it
+// closes the report.
+TEST_F(ShownForm, TheReportsButtonIsPaintedAndPressedAsTheQuitButton)
+{
+    form.hscrColor(1).onChange = [this](const std::int16_t&) { window::hscrColorChange(form, 9); };
+    std::vector<std::pair<std::string, bool>> seen; // what, and whether it held
+    QTimer::singleShot(200, [&] {
+        forms::qt::ErrorReport* report = openReport();
+        if (!report || !QTest::qWaitForWindowExposed(report))
+            return;
+        const QRect ok = report->okButton();
+        const double ratio = report->devicePixelRatio();
+        const auto corner = [&] {
+            QCoreApplication::processEvents();
+            QTest::qWait(50);
+            const QImage image = report->screen()->grabWindow(report->winId()).toImage();
+            const QColor colour = image.pixelColor(ok.topLeft() * ratio);
+            return forms::rgb(colour.red(), colour.green(), colour.blue());
+        };
+        const auto expect = [&](const char* what, forms::Colour colour) {
+            seen.emplace_back(what, corner() == forms::resolve(colour, platform));
+        };
+        expect("raised", forms::lightEdgeColour);
+        QTest::mousePress(report, Qt::LeftButton, {}, ok.center());
+        expect("pressed", forms::darkShadowColour);
+        QTest::mouseMove(report, ok.bottomRight() + QPoint(20, 20));
+        expect("the pointer gone", forms::lightEdgeColour);
+        QTest::mouseRelease(report, Qt::LeftButton, {}, ok.bottomRight() + QPoint(20, 20));
+        seen.emplace_back("released off it", report->isVisible());
+        QTest::mouseClick(report, Qt::LeftButton, {}, ok.center());
+    });
+    // Closed for the test to go on, should the click not close it.
+    bool stillOpen = false;
+    QTimer::singleShot(3000, [&] {
+        if (auto* report = openReport()) {
+            stillOpen = true;
+            report->accept();
+        }
+    });
+    click(part(slider(1), Part::LeftArrow).center());
+    EXPECT_EQ(exits, std::vector<int>{1});
+    EXPECT_FALSE(stillOpen) << "a click on OK closes the report";
+    ASSERT_EQ(seen.size(), 4u) << "the report was shown";
+    for (const auto& [what, held] : seen)
+        EXPECT_TRUE(held) << what;
+}
+
 // A hidden shape with a name is in no reading order: assistive technology
 // sees exactly the painted controls the form's reading order names.
 class HiddenNamedShape : public ShownForm {
