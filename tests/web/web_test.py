@@ -338,6 +338,33 @@ class Mouse(Session):
         self.assertEqual("%06X" % b.colour_at(GREEN_ALONE), "00%02X00" % value)
         self.assertEqual(b.script("return captions"), ["緑(Green)= %d[%X]" % (value, value)])
 
+    def test_a_drag_too_far_from_the_bar_commits_nothing(self):
+        """As the native scroll bar: 200 of the window's pixels below the bar
+        the thumb is back where it was taken from and let go there commits
+        nothing; 40 below it follows again. Each drag's moves are one action,
+        as engines may hear a move of an action of its own as one with no
+        button held."""
+        b = self.browser
+        x, y = b.part_centre(GREEN, "thumb")
+        scale, navy = b.window_scale(), (0, 0, 0x80)
+        left = int(x - 60 * scale)
+        far, near = (left, int(y + 200 * scale)), (left, int(y + 40 * scale))
+
+        def thumb_at(thumb_x):
+            return b.picture().getpixel((int(thumb_x * b.scale), int(y * b.scale))) == navy
+
+        b.pointer_down(x, y, [(left, y), far])
+        self.assertTrue(thumb_at(x) and not thumb_at(left), "the thumb stays with the pointer far below")
+        b.pointer_up()
+        self.assertTrue(thumb_at(x))
+        self.assertEqual(b.value(GREEN), 255)
+        self.assertEqual("%06X" % b.colour_at(GREEN_ALONE), "00FF00")
+
+        b.pointer_down(x, y, [(left, y), far, near])
+        self.assertTrue(thumb_at(left) and not thumb_at(x), "the thumb does not follow again")
+        b.pointer_up()
+        b.wait(lambda: b.value(GREEN) < 255)
+
     # What takes a press away from the page, each as the page hears it.
     LOSSES = {
         "window left": "window.dispatchEvent(new FocusEvent('blur'))",
