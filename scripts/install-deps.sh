@@ -2,6 +2,8 @@
 # Installs the Debian packages horote2 needs, when missing.
 #   install-deps.sh run    what building the program and opening it need
 #   install-deps.sh web    what building the page for the browser and opening it need
+#   install-deps.sh release  what building the files a school hands out needs:
+#                          the program, its package, the page and the Windows program
 #   install-deps.sh [test] that and what every test, the Windows build, the
 #                          web page, the package checks and the benchmarks need
 set -euo pipefail
@@ -16,6 +18,7 @@ packages=(
 case ${1:-test} in
 run) ;;
 web) packages=(cmake ninja-build emscripten xdg-utils) ;;
+release) packages+=(dpkg-dev file emscripten g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64) ;;
 test)
     packages+=(
         x11-utils openbox valgrind dbus at-spi2-core python3-pyatspi orca
@@ -28,7 +31,7 @@ test)
     )
     ;;
 *)
-    echo "usage: $0 [run|web|test]" >&2
+    echo "usage: $0 [run|web|release|test]" >&2
     exit 2
     ;;
 esac
