@@ -58,9 +58,10 @@ shoot() {
     import -window "$1" "$work/shot.png"
 }
 
-# Hex RGB of the last screenshot at x, y (pixels at 96 dpi).
+# Hex RGB of the last screenshot at x, y (pixels at 96 dpi; the scale may be
+# fractional).
 pixel() {
-    convert "$work/shot.png" -format "%[hex:p{$(($1 * scale)),$(($2 * scale))}]" info:
+    convert "$work/shot.png" -format "%[hex:p{$1*$scale,$2*$scale}]" info:
 }
 
 # Checks on the last screenshot.

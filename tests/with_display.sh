@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # with_display.sh COMMAND [ARG...]: runs COMMAND on a virtual X server of its
-# own, so tests that need a display can run side by side. It also gets a
-# runtime folder of its own and no session bus: a test that needs one starts
-# its own (dbus-run-session), and none is launched behind its back nor the
-# user's bus used.
+# own, so tests that need a display can run side by side; its screen is
+# 2560x1600x24, or HOROTE2_SCREEN. It also gets a runtime folder of its own
+# and no session bus: a test that needs one starts its own (dbus-run-session),
+# and none is launched behind its back nor the user's bus used.
 set -euo pipefail
 
 work=$(mktemp -d)
@@ -13,7 +13,7 @@ mkfifo "$work/display"
 # The server picks a free display number and writes it once it accepts clients.
 # It keeps its state when its last client leaves (-noreset): a reset then would
 # race the next client's connection, a window manager's say.
-Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$work/display" >"$work/log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${HOROTE2_SCREEN:-2560x1600x24}" -nolisten tcp -noreset 3>"$work/display" >"$work/log" 2>&1 &
 server=$!
 read -r number <"$work/display" || true
 if [[ -z ${number:-} ]]; then

@@ -3,8 +3,8 @@
 # folder laid out like a checkout whose build/default is this build: replays a
 # monkey run from a shell without a display, runs one test, installs into
 # ~/.local, reads the manual page in English and Japanese, presses each key it
-# lists in the installed program, starts it larger as the teachers' section
-# says, builds the package and uninstalls.
+# lists in the installed program, builds the package and uninstalls. (The
+# teachers' commands for a projector have a test of their own.)
 set -euo pipefail
 
 source_dir=$(realpath "$1")
@@ -104,21 +104,6 @@ for key in "${keys[@]}"; do
     fi
 done
 echo "ok: every key of the manual page does what it says"
-
-# The teachers' command for a large screen: the window twice its size, the
-# picture in it as designed.
-larger=$(readme_command QT_SCALE_FACTOR=)
-env "${larger%% *}" ${larger#* } >/dev/null 2>&1 &
-pid=$!
-window=$(wait_for_window "$pid") || fail "no window from '$larger'"
-scale=2
-wait_until "the picture twice as large" shown "$window" picture_is FF FF FF
-size=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
-[[ $size == 1036x1090 ]] || fail "'$larger' showed a window of $size"
-kill "$pid"
-wait "$pid" || true
-scale=1
-echo "ok: $larger"
 
 # The package built while the install is in place, as the README goes on:
 # the install's list still names the install's files, and only those.
