@@ -18,7 +18,7 @@ packages=(
 case ${1:-test} in
 run) ;;
 web) packages=(cmake ninja-build emscripten xdg-utils) ;;
-release) packages+=(dpkg-dev file emscripten g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64) ;;
+release) packages+=(dpkg-dev file emscripten g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64) ;;
 test)
     packages+=(
         x11-utils openbox valgrind dbus at-spi2-core python3-pyatspi orca

@@ -13,6 +13,20 @@ builds=build/release
 rm -rf "$builds" dist
 mkdir dist
 
+# The Windows build runs its icon maker under Wine, in a prefix of its own:
+# its server is ended afterwards, and the folder of its socket, which would
+# outlive it in the temporary folder, removed.
+export WINEPREFIX=$PWD/$builds/wineprefix WINEDEBUG=-all
+end_wine() {
+    [[ -d $WINEPREFIX ]] || return 0
+    wineserver -k 2>/dev/null || true
+    wineserver -w || true
+    local socket_folder
+    socket_folder=$(cat "$WINEPREFIX/wineserver" 2>/dev/null) || return 0
+    [[ $socket_folder != wine-* ]] || rm -rf "${TMPDIR:-/tmp}/$socket_folder"
+}
+trap end_wine EXIT
+
 # Quiet unless it fails: then what the step said, and its status.
 step() {
     local log status
