@@ -113,8 +113,9 @@ wait "$pid" || fail "without a Japanese face: status $?"
     fail "without a Japanese face: $(cat "$work/err")"
 ok "without a Japanese face, one line names the packages that provide one"
 
-# A session bus that takes the connection and never answers: one line says
-# so after a while, and the program runs without it.
+# A session bus that takes the connection and never answers (a frozen
+# daemon): one line says so, and the window shows as at any start, not after
+# the bus library's 25 seconds.
 /usr/bin/python3 -c 'import socket, sys, time
 bus = socket.socket(socket.AF_UNIX)
 bus.bind(sys.argv[1])
@@ -124,12 +125,12 @@ silent_bus=$!
 wait_until "the silent bus does not listen" test -S "$work/silent-bus"
 DBUS_SESSION_BUS_ADDRESS=unix:path=$work/silent-bus QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" 2>"$work/err" &
 pid=$!
-window=$(wait_for_window "$pid" 120) || fail "no window with a silent session bus: $(cat "$work/err")"
+window=$(wait_for_window "$pid") || fail "no window with a silent session bus: $(cat "$work/err")"
 "$close_window" "$window"
 wait "$pid" || fail "with a silent session bus: status $?"
 kill "$silent_bus"
 wait "$silent_bus" || true
-[[ $(cat "$work/err") == "horote2: the session bus at unix:path=$work/silent-bus does not answer: the program runs without it" ]] ||
+[[ $(cat "$work/err") == "horote2: the session bus at unix:path=$work/silent-bus did not answer within a second: the program runs without it" ]] ||
     fail "with a silent session bus: $(cat "$work/err")"
 ok "a session bus that does not answer is told, and left out"
 
