@@ -325,6 +325,8 @@ QAccessible::State FormWindowInterface::state() const
     QAccessible::State state;
     state.active = formWindow()->isActive();
     state.invisible = !formWindow()->isVisible();
+    // Its frame's sizing border resizes it.
+    state.sizeable = formWindow()->minimumSize() != formWindow()->maximumSize();
     return state;
 }
 

@@ -119,6 +119,7 @@ try:
               "label " + caption + " labels " + name)
 
     window = next(n for n in everything if n.getRole() == pyatspi.ROLE_FRAME)
+    check(window.getState().contains(pyatspi.STATE_RESIZABLE), "the window can be resized")
     # Where the sliders are on the screen: each 169 x 17 pixels, at its place
     # in the window's client area (the red one at 53, 83), a window manager's
     # frame or not.
