@@ -1,3 +1,4 @@
+// Faults built into the program to bring up its error report.
 #pragma once
 
 // Faults that the tests build into horote2 to bring up its error report.

@@ -1,3 +1,4 @@
+// The program's window started on the null host, for the core tests.
 #pragma once
 
 #include <optional>

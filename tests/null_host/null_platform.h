@@ -1,3 +1,4 @@
+// The null test host: a platform without a display that records what the Session asks of it.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The program's window shown on the Qt host, for the Qt tests.
 #pragma once
 
 #include <gtest/gtest.h>

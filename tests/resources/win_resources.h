@@ -1,3 +1,4 @@
+// A reader for compiled Windows resources, for the resource tests.
 #pragma once
 
 #include <cstdint>
