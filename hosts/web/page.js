@@ -10,6 +10,7 @@ var horote2Page = (function () {
 
     var page = {}, root = null, canvas = null, report = null, endStatus = null;
     var controls = [], items = [], heldPointer = null; // heldPointer: the one whose press the core follows
+    var pointerPressed = false; // from a press to the task after its release
     var scale = 1; // the window's, in the viewport
 
     function element(tag, className, parent) {
@@ -104,11 +105,14 @@ var horote2Page = (function () {
             if (event.type === 'pointerdown' && event.button === 0 && heldPointer === null) {
                 event.preventDefault();
                 root.setPointerCapture(heldPointer = event.pointerId);
+                pointerPressed = true;
                 _horote2_pointer_pressed(x, y, event.pointerType === 'touch');
             } else if (event.pointerId === heldPointer && event.type === 'pointermove') {
                 _horote2_pointer_moved(x, y);
             } else if (event.pointerId === heldPointer && event.type !== 'pointerdown') {
                 heldPointer = null;
+                // The browser's click follows in the same task.
+                setTimeout(function () { pointerPressed = false; });
                 (event.type === 'pointerup' ? _horote2_pointer_released : _horote2_cancel_press)();
             }
         };
@@ -245,13 +249,14 @@ var horote2Page = (function () {
             setAttribute(node, kept, 'aria-valuetext', UTF8ToString(valueText));
     };
 
-    // A click that no pointer made (detail 0: assistive technology's); the
-    // pointer's press and release on the button go to the core as any other.
+    // The pointer's press and release on the button go to the core as any
+    // other, and so does a click that no pointer made (assistive
+    // technology's); the browser's click after the pointer's is left.
     page.createButton = function (id) {
         var node = createControl(id, 'button', 'horote2-button');
         node.type = 'button';
-        node.addEventListener('click', function (event) {
-            if (event.detail === 0)
+        node.addEventListener('click', function () {
+            if (!pointerPressed)
                 _horote2_click(id);
         });
     };

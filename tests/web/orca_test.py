@@ -120,6 +120,22 @@ try:
     step("blue slider, Home", "Home", "青(Blue)= 0[00]", times=1)
     step("Shift+Tab", "shift+Tab", "赤(Red)= 255[FF] horizontal slider")
     step("red slider, Up", "Up", "赤(Red)= 254[FE]", times=1)
+
+    # The quit button's stand-in clicked as assistive technology clicks it,
+    # with no pointer: the program ends (its window says so, or has closed).
+    buttons = []
+
+    def quit_button_shown():
+        buttons[:] = [found for application in pyatspi.Registry.getDesktop(0) if application for found in [
+            pyatspi.findDescendant(application, lambda node: node and node.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                                   and node.name == "終 了")] if found]
+        return bool(buttons)
+
+    if check(wait_for(quit_button_shown, 30), "the quit button is there to assistive technology"):
+        buttons[0].queryAction().doAction(0)
+        ended = lambda: not page_window() or subprocess.run(
+            ["xdotool", "search", "--name", r"終了 \(Ended\)"], capture_output=True, text=True, timeout=60).stdout
+        check(wait_for(ended, 30), "assistive technology's click on the quit button ends the program")
     with open(log, encoding="utf-8", errors="replace") as lines:
         errors = [line for line in lines if "Traceback" in line]
     check(not errors, "Orca logs no traceback")
