@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/started_form.h"
+#include "fixtures/control_pixels.h"
 #include "forms/control_painter.h"
 
 namespace {
@@ -206,6 +207,17 @@ TEST(PaintedButton, ComeBackToItShowsDownAndClicks)
     expectEdges(form, form.quitBox, sunken, "pointer back");
     form.started.session.pointerReleased();
     EXPECT_EQ(form.started.platform.exits(), std::vector<int>{0});
+}
+
+// The table the page's and the Qt host's tests check their pixels against
+// is the painter's own, whether the controls stand in the platform or not.
+TEST(PaintedControls, PaintTheTableTheHostsAreCheckedAgainst)
+{
+    for (const Controls controls : {Controls::Painted, Controls::PaintedOverStandIns}) {
+        const PaintedForm form(controls);
+        for (const ControlPixel& sample : readControlPixels())
+            EXPECT_EQ(form.at(sample.x, sample.y), sample.colour) << sample.what;
+    }
 }
 
 } // namespace

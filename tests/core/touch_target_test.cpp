@@ -1,6 +1,4 @@
-// A finger's press on the core's scroll bars: each arrow and the thumb take it
-// from a square around them, the trough keeps the rest of the bar, and the
-// Session finds the scroll bar a finger beside it meant.
+// A finger's press on the toolkit's scroll bars: the part it meant, and the scroll bar beside it.
 #include <gtest/gtest.h>
 
 #include "core/started_form.h"
