@@ -89,9 +89,14 @@ check_shows_window_or_fails_plainly() { # address-space limit in kB
     case $status in
     0) [[ -n $window ]] || fail "$name: status 0 without a window" ;;
     127) grep -q 'error while loading shared libraries' "$work/err" || fail "$name: $(cat "$work/err")" ;;
+    # Status 1 with the program's line, or with the one line of a library
+    # that ran out as it was loaded, before the program could start (the
+    # hashing library's thread runtime, a few kB above the loader's own end).
     1) [[ $(grep -v 'no Japanese gothic face' "$work/err" | grep -c '^horote2:') == 1 &&
         $(tail -1 "$work/err") == horote2:* ]] &&
-        grep -qF "(the address space is limited to $1 kB, ulimit -v)" "$work/err" || fail "$name: $(cat "$work/err")" ;;
+        grep -qF "(the address space is limited to $1 kB, ulimit -v)" "$work/err" ||
+        [[ $(grep -c . "$work/err") == 1 && $(grep . "$work/err") == "libgomp: Out of memory allocating "* ]] ||
+        fail "$name: $(cat "$work/err")" ;;
     *) fail "$name: status $status: $(cat "$work/err")" ;;
     esac
     ok "$name: ${window:+the window shows; }status $status $(tail -1 "$work/err")"
