@@ -29,7 +29,6 @@
 #endif
 
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -141,22 +140,16 @@ QFont QtPlatform::font(const TextStyle& style)
     return font;
 }
 
-const QList<QGlyphRun>& QtPlatform::laidOut(const std::string& text, const TextStyle& style)
+QtPlatform::Line& QtPlatform::laidOut(const std::string& text, const TextStyle& style)
 {
     auto found = texts_.find({style, text});
     if (found == texts_.end()) {
-        QTextLayout layout(QString::fromStdString(text), qtFont(style));
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        QList<QGlyphRun> runs = layout.glyphRuns();
-        for (QGlyphRun& run : runs) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF& position : positions)
-                position.setX(std::round(position.x()));
-            run.setPositions(positions);
-        }
-        found = texts_.emplace(std::make_pair(style, text), std::move(runs)).first;
+        auto layout = std::make_unique<QTextLayout>(QString::fromStdString(text), qtFont(style));
+        layout->beginLayout();
+        const QTextLine line = layout->createLine();
+        layout->endLayout();
+        const int width = static_cast<int>(std::ceil(line.horizontalAdvance()));
+        found = texts_.emplace(std::make_pair(style, text), Line{std::move(layout), {}, width}).first;
     }
     return found->second;
 }
@@ -169,24 +162,37 @@ const QFont& QtPlatform::qtFont(const TextStyle& style)
     return found->second;
 }
 
-// The Session keeps every width it was told (TextWidths), so none is kept here.
-int QtPlatform::measureText(const std::string& text, const TextStyle& style)
-{
-    return static_cast<int>(std::ceil(QFontMetricsF(qtFont(style)).horizontalAdvance(QString::fromStdString(text))));
-}
+// The line measured is laid out once for drawing it as well: a caption is
+// shaped once, not once for its width and again for its glyphs.
+int QtPlatform::measureText(const std::string& text, const TextStyle& style) { return laidOut(text, style).width; }
 
 void QtPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                           const TextStyle& style, Colour colour)
 {
-    const QList<QGlyphRun>& runs = laidOut(text, style);
+    Line& line = laidOut(text, style);
+    if (line.layout) {
+        line.runs = line.layout->glyphRuns();
+        line.layout.reset();
+        for (QGlyphRun& run : line.runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions)
+                position.setX(std::round(position.x()));
+            run.setPositions(positions);
+        }
+    }
     // A painter on the clipped part of the view only.
     QImage part(reinterpret_cast<uchar*>(view.at(clip.left, clip.top)), clip.width(), clip.height(),
                 static_cast<qsizetype>(view.stride * 4), QImage::Format_RGB32);
     QPainter painter(&part);
     painter.setFont(qtFont(style));
-    painter.setPen(QColor(redOf(colour), greenOf(colour), blueOf(colour)));
-    for (const QGlyphRun& run : runs)
-        painter.drawGlyphRun(QPointF(x - clip.left, y - clip.top), run);
+    const QColor pen(redOf(colour), greenOf(colour), blueOf(colour));
+    painter.setPen(pen);
+    const QPointF origin(x - clip.left, y - clip.top);
+    for (const QGlyphRun& run : line.runs)
+        if (LargeGlyphs::beyondQtsCache(style.pixelHeight))
+            largeGlyphs_.draw(painter, origin, run, style, pen);
+        else
+            painter.drawGlyphRun(origin, run);
 }
 
 void QtPlatform::controlChanged(const WindowedControl& control)

@@ -9,10 +9,12 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QList>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "forms/platform.h"
 #include "forms/session.h"
+#include "hosts/qt/large_glyphs.h"
 
 namespace forms::qt {
 
@@ -61,10 +63,17 @@ public:
 
 private:
     const QFont& qtFont(const TextStyle& style);
-    // A line of text laid out once, captions repeating as a slider moves,
-    // each glyph at a whole pixel: at fractional ones, a new caption put
-    // its glyphs at offsets not drawn before, each rasterised anew.
-    const QList<QGlyphRun>& laidOut(const std::string& text, const TextStyle& style);
+    // A line of text shaped once, for its width and for drawing it. Its
+    // glyphs are taken from the layout at its first drawing (the fit
+    // measures many lines never drawn), each at a whole pixel: at
+    // fractional ones, captions repeating as a slider moves put their
+    // glyphs at offsets not drawn before, each rasterised anew.
+    struct Line {
+        std::unique_ptr<QTextLayout> layout; // until the glyphs are taken
+        QList<QGlyphRun> runs;
+        int width;
+    };
+    Line& laidOut(const std::string& text, const TextStyle& style);
 
     ProcessEnd endProcess_;
     Session* session_ = nullptr;
@@ -72,7 +81,8 @@ private:
     QTimer timer_; // the Session's one-shot timer
     std::map<std::string, QString> families_;
     std::map<TextStyle, QFont> fonts_;
-    std::map<std::pair<TextStyle, std::string>, QList<QGlyphRun>> texts_;
+    std::map<std::pair<TextStyle, std::string>, Line> texts_;
+    LargeGlyphs largeGlyphs_;
 };
 
 // Application-wide settings: the program's name, desktop file and locale,
