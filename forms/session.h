@@ -81,7 +81,7 @@ public:
     // pointer's moves and the button's release while it is held, in control
     // units from the top-left corner of the client area. The core scroll bar
     // behaviour steps, repeats and drags (forms/scroll_bar_behaviour.h); a
-    // press takes the focus.
+    // press takes the focus. A finger's gives touchTarget (see below).
     void pointerPressed(ScrollBar& scrollBar, int x, int y, double touchTarget = 0);
     void pointerMoved(int x, int y);
     void pointerReleased();
@@ -106,8 +106,10 @@ public:
         return scrollBarPress_.partsOf(scrollBar);
     }
 
-    // Focus: the native focus moved to a control (a click, say); Tab or
-    // Shift+Tab; the window was activated again and gives the focus back.
+    // Focus: the native focus moved to a control (a click, say, or
+    // assistive technology), which the control that had it shows no more;
+    // Tab or Shift+Tab; the window was activated again and gives the focus
+    // back.
     void focusMoved(WindowedControl& control);
     void tab(bool backwards);
     void windowActivated();

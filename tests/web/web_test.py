@@ -502,6 +502,20 @@ class Keyboard(Session):
             above = picture.getpixel((int(left + width / 2), int(top) - 2))
             self.assertEqual(above == (255, 255, 255), ring, name)
 
+    def test_focus_the_browser_moves_shows_on_the_canvas(self):
+        """Assistive technology moves the focus as a script does; the ring
+        follows, and the keys go where it is."""
+        b = self.browser
+        b.script("document.querySelector(arguments[0]).focus()", slider(GREEN))
+        picture = b.picture()
+        for name, ring in ((GREEN, True), (RED, False)):
+            left, top, width, height = b.box(slider(name))
+            above = picture.getpixel((int((left + width / 2) * b.scale), int((top - 2) * b.scale)))
+            self.assertEqual(above == (255, 255, 255), ring, name)
+        b.keys(Keys.LEFT)
+        b.wait(lambda: b.value(GREEN) == 254)
+        self.assertEqual(b.value(RED), 255)
+
     def test_quit_button_with_space_and_enter(self):
         b = self.browser
         for key in (Keys.SPACE, Keys.ENTER):
