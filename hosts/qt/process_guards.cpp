@@ -10,6 +10,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -64,6 +65,18 @@ const char* volatile lateStage = "";
                                : "ended by SIGABRT");
 }
 
+// Set when the program's own code starts.
+bool programStarted = false;
+
+// A library whose initialisation ran out of memory may end the process itself
+// before the program starts (libgomp, with a line of its own that names no
+// limit): the program's line follows it.
+void endWhereALibraryEndsTheStart()
+{
+    if (!programStarted)
+        endWith("a library ended the program as it started");
+}
+
 // Runs before any library's initialisation (the executable's pre-init).
 void reportFailuresBeforeAnyLibraryStarts(int argumentCount, char** arguments, char**)
 {
@@ -76,6 +89,7 @@ void reportFailuresBeforeAnyLibraryStarts(int argumentCount, char** arguments, c
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return;
     std::signal(SIGALRM, [](int) { endWith(lateStage); });
+    std::atexit(endWhereALibraryEndsTheStart);
     std::snprintf(addressSpaceLimit, sizeof addressSpaceLimit,
                   " (the address space is limited to %llu kB, ulimit -v)",
                   static_cast<unsigned long long>(limit.rlim_cur / 1024));
@@ -199,6 +213,7 @@ void guardProcess(const char* name)
     // Standard error may be closed; writing to it never ends the program.
     std::signal(SIGPIPE, SIG_IGN);
     programName = name;
+    programStarted = true;
     avoidBusAutolaunch();
     avoidSilentBus();
     avoidSharedImagesWithFewDescriptors();
