@@ -1,4 +1,8 @@
+#include <langinfo.h>
+
+#include <clocale>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <QGuiApplication>
@@ -101,6 +105,12 @@ void rejectUnusableWindowSize(const Form& form, const Platform& platform)
 
 void configureApplication(const ProgramIdentity& identity)
 {
+    // Xlib writes a window's name for the tools that find windows by it
+    // (WM_NAME) from the locale's character set, and Qt hands it UTF-8
+    // whatever the locale: without a UTF-8 locale (LANG unset, C, POSIX)
+    // the name came out garbled. Qt took the rest of the locale already.
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
     QGuiApplication::setApplicationName(QString::fromStdString(identity.name));
     QGuiApplication::setDesktopFileName(QString::fromStdString(identity.desktopId));
     installAccessibility();

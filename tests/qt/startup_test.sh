@@ -3,10 +3,10 @@
 # Wayland without a compositor, a platform without a screen or without a
 # visible window, a scale factor of 0 or one that makes the window smaller
 # than a pixel or larger than X11 allows, too little address space, few
-# free file descriptors, no Japanese face, a session bus that never answers,
-# a closed standard error, no session bus. The
-# program says in one line what is missing and ends with status 1, or runs on;
-# it never aborts and never starts another program.
+# free file descriptors, no Japanese face, no UTF-8 locale, a session bus
+# that never answers, a closed standard error, no session bus. The program
+# says in one line what is missing and ends with status 1, or runs on; it
+# never aborts and never starts another program.
 set -euo pipefail
 
 program=$1
@@ -117,6 +117,25 @@ wait "$pid" || fail "without a Japanese face: status $?"
 [[ $(wc -l <"$work/err") == 1 ]] && grep -q 'fonts-ipafont-gothic, fonts-noto-cjk and fonts-vlgothic' "$work/err" ||
     fail "without a Japanese face: $(cat "$work/err")"
 ok "without a Japanese face, one line names the packages that provide one"
+
+# Without a UTF-8 locale the window still carries its title as the name that
+# tools find windows by (WM_NAME, which Xlib writes in the locale's
+# character set), not only in _NET_WM_NAME: the window is found by it.
+check_window_name() { # name, environment...
+    local name=$1 pid window
+    shift
+    env "$@" "$program" 2>"$work/err" &
+    pid=$!
+    window=$(wait_for_window "$pid") || fail "$name: no window found by its name: $(cat "$work/err")"
+    [[ $(LC_ALL=C.UTF-8 xprop -id "$window" -notype WM_NAME) == 'WM_NAME = "ホロテ２（加色混合）"' ]] ||
+        fail "$name: $(xprop -id "$window" WM_NAME)"
+    "$close_window" "$window"
+    wait "$pid" || fail "$name: status $?"
+    [[ ! -s $work/err ]] || fail "$name: $(cat "$work/err")"
+    ok "$name: the window is found by its name"
+}
+check_window_name "no locale set" -u LC_ALL -u LC_CTYPE -u LANG
+check_window_name "the POSIX locale" LC_ALL=POSIX
 
 # A session bus that takes the connection and never answers (a frozen
 # daemon): one line says so, and the window shows as at any start, not after
