@@ -102,8 +102,9 @@ var horote2Page = (function () {
         var pointer = function (event) {
             var box = root.getBoundingClientRect();
             var x = Math.floor((event.clientX - box.left) / scale), y = Math.floor((event.clientY - box.top) / scale);
+            if (event.type === 'pointerdown')
+                event.preventDefault(); // whichever button: the focus stays
             if (event.type === 'pointerdown' && event.button === 0 && heldPointer === null) {
-                event.preventDefault();
                 root.setPointerCapture(heldPointer = event.pointerId);
                 pointerPressed = true;
                 _horote2_pointer_pressed(x, y, event.pointerType === 'touch');

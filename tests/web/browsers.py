@@ -476,13 +476,13 @@ class Browser:
         left, top, width, height = self.part_box(name, part_name)
         return left + width / 2, top + height / 2
 
-    def pointer(self, *steps, kind="mouse"):
+    def pointer(self, *steps, kind="mouse", button=0):
         """The steps of one pointer of a kind ("mouse" or "touch"): "down",
-        "up" or a point to move to."""
+        "up" (of the button given, 0 the main one) or a point to move to."""
         actions = []
         for step in steps:
             if step in ("down", "up"):
-                actions.append({"type": "pointer" + step.capitalize(), "button": 0})
+                actions.append({"type": "pointer" + step.capitalize(), "button": button})
             else:
                 actions.append({"type": "pointerMove", "x": int(step[0]), "y": int(step[1]), "duration": 0,
                                 "origin": "viewport"})

@@ -430,6 +430,17 @@ class Mouse(Session):
         self.assertIsNone(b.ended())
         self.assertEqual(b.focused(), RED)
 
+    def test_the_middle_button_leaves_the_focus(self):
+        # After WebKitGTK's driver has pressed the middle button, its later
+        # presses of the main button reach no page.
+        if ENGINE == "webkit":
+            self.skipTest("the middle button breaks the driver's later input in " + ENGINE)
+        b = self.browser
+        b.pointer(b.at((3500, 3900)), "down", "up", button=1)
+        b.keys(Keys.LEFT)
+        b.wait(lambda: b.value(RED) == 254)
+        self.assertEqual(b.focused(), RED)
+
     # The same movement in pixels, as WebDriver's wheel input and touchpads
     # give it, in lines and in pages, over the green slider at 255: its value
     # after it, the same in every engine. A notch is 120 pixels or 3 lines.
