@@ -38,6 +38,10 @@ char addressSpaceLimit[96];
 // stage that did not end in time.
 const char* volatile lateStage = "";
 
+// The folder the program lends Qt for XDG_RUNTIME_DIR while Qt starts, or
+// empty.
+char lentRuntimeFolder[4096];
+
 // An exception that nothing catches: the memory that ran out (Qt's and the
 // standard library's allocations throw), even in a library's static
 // initialisation, before the program starts.
@@ -191,6 +195,8 @@ void avoidSharedImagesWithFewDescriptors()
     for (const char* part : {programName, ": ", reason, static_cast<const char*>(addressSpaceLimit), "\n"})
         if (write(STDERR_FILENO, part, std::strlen(part)) < 0)
             break;
+    if (lentRuntimeFolder[0] != '\0')
+        rmdir(lentRuntimeFolder);
     _exit(1);
 }
 
@@ -219,6 +225,30 @@ void guardProcess(const char* name)
     avoidSharedImagesWithFewDescriptors();
     g_log_set_handler("GLib", static_cast<GLogLevelFlags>(G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL),
                       endOnGlibError, nullptr);
+}
+
+void lendRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray temporary = qEnvironmentVariableIsEmpty("TMPDIR") ? "/tmp" : qgetenv("TMPDIR");
+    const int length = std::snprintf(lentRuntimeFolder, sizeof lentRuntimeFolder, "%s/%s-XXXXXX",
+                                     temporary.constData(), programName);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof lentRuntimeFolder ||
+        !mkdtemp(lentRuntimeFolder)) {
+        lentRuntimeFolder[0] = '\0';
+        return;
+    }
+    qputenv("XDG_RUNTIME_DIR", lentRuntimeFolder);
+}
+
+void returnRuntimeFolder()
+{
+    if (lentRuntimeFolder[0] == '\0')
+        return;
+    qunsetenv("XDG_RUNTIME_DIR");
+    rmdir(lentRuntimeFolder);
+    lentRuntimeFolder[0] = '\0';
 }
 
 } // namespace forms::qt

@@ -25,4 +25,12 @@ bool addressSpaceIsLimited();
 // seconds ends the program with the line LATE; nullptr: the stage is over.
 void watchStage(const char* late);
 
+// Where XDG_RUNTIME_DIR is not set (ssh, cron), Qt would warn at every start
+// and make a folder of its own for it, left behind (/tmp/runtime-USER): it
+// looks there only as it starts, for a sandbox's marker file. It is lent an
+// empty private folder of the program's for that while instead, removed when
+// it is returned, or when the program ends before.
+void lendRuntimeFolder();
+void returnRuntimeFolder();
+
 } // namespace forms::qt

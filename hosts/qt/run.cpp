@@ -134,7 +134,9 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
     // half made, and its teardown then waits for ever for its event thread,
     // which is never told to end.
     qt::watchStage("the window system did not start within 30 seconds");
+    qt::lendRuntimeFolder();
     QGuiApplication application(argumentCount, arguments);
+    qt::returnRuntimeFolder();
     qt::watchStage(nullptr);
     // A platform without a screen (a frame buffer that cannot be opened, say)
     // would end in Qt's abort when the window is made.

@@ -4,9 +4,9 @@
 # visible window, a scale factor of 0 or one that makes the window smaller
 # than a pixel or larger than X11 allows, too little address space, few
 # free file descriptors, no Japanese face, no UTF-8 locale, a session bus
-# that never answers, a closed standard error, no session bus. The program
-# says in one line what is missing and ends with status 1, or runs on; it
-# never aborts and never starts another program.
+# that never answers, no XDG_RUNTIME_DIR, a closed standard error, no
+# session bus. The program says in one line what is missing and ends with
+# status 1, or runs on; it never aborts and never starts another program.
 set -euo pipefail
 
 program=$1
@@ -158,9 +158,20 @@ wait "$silent_bus" || true
     fail "with a silent session bus: $(cat "$work/err")"
 ok "a session bus that does not answer is told, and left out"
 
-# Standard error closed at once, and Qt warning on it (no XDG_RUNTIME_DIR,
-# so Qt makes a runtime folder of its own, here in the test's folder); a
-# recording dbus-launch first on PATH, and no session bus.
+# No XDG_RUNTIME_DIR (ssh, cron): nothing is said of it, and nothing is left
+# in the temporary folder (where Qt would make a runtime folder of its own).
+mkdir "$work/tmp"
+env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" "$program" 2>"$work/err" &
+pid=$!
+window=$(wait_for_window "$pid") || fail "no window without XDG_RUNTIME_DIR: $(cat "$work/err")"
+"$close_window" "$window"
+wait "$pid" || fail "without XDG_RUNTIME_DIR: status $?"
+[[ ! -s $work/err ]] || fail "without XDG_RUNTIME_DIR: $(cat "$work/err")"
+[[ -z $(ls -A "$work/tmp") ]] || fail "without XDG_RUNTIME_DIR, left behind: $(ls -A "$work/tmp")"
+ok "without XDG_RUNTIME_DIR nothing is said and nothing left"
+
+# Standard error closed at once; a recording dbus-launch first on PATH, and
+# no session bus.
 mkdir "$work/bin"
 printf '#!/bin/sh\necho "$@" >>"%s/launched"\nexit 1\n' "$work" >"$work/bin/dbus-launch"
 chmod +x "$work/bin/dbus-launch"
