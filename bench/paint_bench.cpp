@@ -7,11 +7,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include "app/wiring.h"
+#include "channels/channel.h"
+#include "forms/text_fit.h"
 #include "tests/null_host/null_platform.h"
 #include "hosts/qt/qt_platform.h"
 #include "window/form1.h"
@@ -118,6 +124,45 @@ void qpainterDiscs(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
+
+// The red label's fit of its 256 captions through Qt's text engine, the
+// channel's name said 1, 4 and 16 times over as a longer name would make
+// them, in the label's room at scale 1: a fresh engine each time (nothing
+// measured kept), the lines it measured as a counter.
+struct CountedText : forms::TextEngine {
+    int measureText(const std::string& text, const forms::TextStyle& style) override
+    {
+        ++measured;
+        return qt->measureText(text, style);
+    }
+    void drawText(const forms::BitmapView&, const forms::PixelRect&, int, int, const std::string&,
+                  const forms::TextStyle&, forms::Colour) override
+    {
+    }
+    std::unique_ptr<forms::qt::QtPlatform> qt;
+    int measured = 0;
+};
+
+void captionFit(benchmark::State& state)
+{
+    std::vector<std::string> captions;
+    for (std::int16_t value = 0; value <= 255; ++value) {
+        std::string caption = channels::channelCaption(1, value);
+        const std::string name = caption.substr(0, caption.find('='));
+        for (int more = 1; more < state.range(0); ++more)
+            caption.insert(0, name);
+        captions.push_back(std::move(caption));
+    }
+    const forms::TextStyle designed = forms::textStyleOf({"ＭＳ Ｐゴシック", 128, 12.75, 700}, 15);
+    CountedText text;
+    for (auto _ : state) {
+        text.qt = std::make_unique<forms::qt::QtPlatform>([](int) {});
+        text.measured = 0;
+        benchmark::DoNotOptimize(forms::fittedTextStyle(designed, 2600 / 15, captions, text));
+    }
+    state.counters["measured"] = text.measured;
+}
+BENCHMARK(captionFit)->Arg(1)->Arg(4)->Arg(16)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // Argument 0: the circles at fractional pixels; 1: rounded to whole pixels.
 BENCHMARK(ourPainterDiscs)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);

@@ -56,18 +56,19 @@ std::pair<std::size_t, std::size_t> sharedEnds(std::span<const std::string> text
 class LineBounds {
 public:
     LineBounds(std::span<const std::string> texts, const TextStyle& style, TextEngine& text)
-        : style_(style), text_(text), empty_(text.measureText({}, style)), ends_(sharedEnds(texts))
+        : style_(style), text_(text), empty_(text.measureText({}, style)), ends_(sharedEnds(texts)),
+          start_(texts.front().substr(0, ends_.first)),
+          end_(texts.front().substr(texts.front().size() - ends_.second))
     {
-        const std::string& any = texts.front();
-        // Each rounded to a whole pixel, at most one too narrow.
-        endsWidth_ = text.measureText(any.substr(0, ends_.first), style) + 1 +
-                     text.measureText(any.substr(any.size() - ends_.second), style) + 1 - empty_;
+        endsAlone_ = empty_ + aloneBound(start_) + aloneBound(end_);
     }
 
     double of(std::string_view line, bool refined)
     {
-        constexpr double kerningAllowance = 2;
-        double bound = endsWidth_ + kerningAllowance;
+        // Kerning is drawn to the font's size: an eighth of its height,
+        // two pixels at the designed size, more at a larger scale.
+        const double kerningAllowance = style_.pixelHeight / 8.0;
+        double bound = endsBound(refined) + kerningAllowance;
         const std::string_view between = line.substr(ends_.first, line.size() - ends_.first - ends_.second);
         for (std::size_t start = 0, length = 0; start < between.size(); start += length) {
             length = characterLength(between, start);
@@ -77,6 +78,25 @@ public:
     }
 
 private:
+    // The shared start and end, each measured alone, then, as a character
+    // is, as a run where the room needs it: the more of the line they are,
+    // the more lines that fit a pixel of rounding each leaves to be
+    // measured whole.
+    double aloneBound(const std::string& end)
+    {
+        return end.empty() ? 0 : text_.measureText(end, style_) - empty_ + 1.0;
+    }
+    double endsBound(bool refined)
+    {
+        if (refined && endsRefined_ < 0)
+            endsRefined_ = empty_ + refinedEnd(start_) + refinedEnd(end_);
+        return refined ? endsRefined_ : endsAlone_;
+    }
+    double refinedEnd(const std::string& end)
+    {
+        return end.empty() ? 0 : refinedBound(end, text_.measureText(end, style_) - empty_);
+    }
+
     struct Bound {
         double alone = -1; // measured alone, with the pixel its rounding may hide
         double refined = -1;
@@ -119,7 +139,9 @@ private:
     TextEngine& text_;
     int empty_;
     std::pair<std::size_t, std::size_t> ends_;
-    int endsWidth_;
+    std::string start_, end_;
+    double endsAlone_;
+    double endsRefined_ = -1;
     std::array<Bound, 256> asciiBounds_;
     std::map<std::string, Bound, std::less<>> otherBounds_;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -144,6 +145,42 @@ TEST(TextFit, CaptionsTooWideAreFittedFromFewHeights)
                   fittedByMeasuringAll(captions, designed.pixelHeight, width, measuring));
         EXPECT_LE(engine.heights.size(), 3u) << width << " pixels";
     }
+}
+
+// The red captions with the channel's name said times times over, as a
+// longer name would make them.
+std::vector<std::string> longerCaptions(int times)
+{
+    std::vector<std::string> captions = captionsOf(1);
+    for (std::string& caption : captions) {
+        const std::string name = caption.substr(0, caption.find('='));
+        for (int more = 1; more < times; ++more)
+            caption.insert(0, name);
+    }
+    return captions;
+}
+
+// Captions with the name four and sixteen times over, in the label's room:
+// the height found is the one measuring every line gives, from no more
+// measurements than the short captions' times as many.
+TEST(TextFit, ALongerCaptionCostsMeasurementsNoFasterThanItGrows)
+{
+    const forms::Font font{"", 0, 12.75, 700};
+    const forms::TextStyle designed = forms::textStyleOf(font, 15);
+    const int room = 2600 / 15;
+    std::map<int, int> measured;
+    for (const int times : {1, 4, 16}) {
+        const std::vector<std::string> captions = longerCaptions(times);
+        for (const auto rounding : {FractionalEngine::Rounding::Up, FractionalEngine::Rounding::Nearest}) {
+            FractionalEngine engine(rounding), measuring(rounding);
+            EXPECT_EQ(forms::fittedTextStyle(designed, room, captions, engine).pixelHeight,
+                      fittedByMeasuringAll(captions, designed.pixelHeight, room, measuring))
+                << times << " times as long";
+            measured[times] = std::max(measured[times], engine.measured);
+        }
+    }
+    EXPECT_LE(measured[4], 4 * measured[1]);
+    EXPECT_LE(measured[16], 16 * measured[1]);
 }
 
 // A machine has the face asked for, only some of the stand-ins, or none.
