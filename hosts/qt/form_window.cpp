@@ -320,7 +320,10 @@ void FormWindow::mousePressEvent(QMouseEvent* event)
     }
     pressed_ = true;
     const QPoint at = unitsOf(event->position());
-    session_.pointerPressed(at.x(), at.y());
+    // A finger's press (Qt makes it the mouse's) takes each arrow and thumb
+    // from around it; a unit is a logical pixel.
+    const bool byFinger = event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen;
+    session_.pointerPressed(at.x(), at.y(), byFinger ? touchTargetSide : 0);
 }
 
 void FormWindow::mouseMoveEvent(QMouseEvent* event)

@@ -460,6 +460,19 @@ TEST_F(ShownForm, AFailedChangeIsReportedAndEndsTheProgram)
     EXPECT_EQ(form.intColor(1), 255);
 }
 
+// A finger on the touch screen 10 pixels above the red slider's left arrow,
+// off the bar, steps it as the arrow; the mouse there does nothing.
+TEST_F(ShownForm, AFingerBesideAnArrowPressesIt)
+{
+    const QPoint beside = part(slider(1), Part::LeftArrow).center() - QPoint(0, 10);
+    click(beside);
+    EXPECT_EQ(form.hscrColor(1).value(), 255) << "the mouse";
+    static QPointingDevice* const screen = QTest::createTouchDevice();
+    QTest::touchEvent(window(), screen).press(0, beside);
+    QTest::touchEvent(window(), screen).release(0, beside);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.hscrColor(1).value() == 254; })) << "the finger";
+}
+
 // The report's OK button is the toolkit's, as the quit button: raised in the
 // scheme's edges, sunken while pressed with the pointer over it, raised again
 // when the pointer leaves; a release off it closes nothing, a click on it
