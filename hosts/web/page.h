@@ -30,9 +30,9 @@ void horote2_page_draw_text(std::uint32_t* pixels, int left, int top, int width,
                             const char* text, const char* families, int pixelHeight, int weight, int italic,
                             int underline, int strikeout, int overstrike, std::uint32_t colour);
 void horote2_page_add_item(int item, int isLabel, int left, int top, int width, int height);
-// A text the page already has is passed as null, here and to the scroll bar.
+// A text the page already has is passed as null, here and to the controls.
 void horote2_page_update_item(int item, const char* name, const char* description);
-// The control's element is #horote2-control-<control>.
+// The control's element, an unseen stand-in, is #horote2-control-<control>.
 void horote2_page_create_scroll_bar(int control);
 void horote2_page_sync_scroll_bar(int control, int left, int top, int width, int height, int min, int max,
                                   int value, int tabIndex, const char* accessibleName, const char* valueText);
