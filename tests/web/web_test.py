@@ -584,6 +584,8 @@ class Touch(Session):
         # Some of the taps were beside the slider, not on it.
         self.assertLess(up_x - 11, left)
         self.assertGreater(down_x + 11, left + width)
+        # And the screen shows the window's picture alone: no target, no highlight of a tap.
+        self.assertIsNone(ImageChops.difference(b.window_picture(), b.canvas_picture()).getbbox())
 
     def test_a_finger_drags_the_thumb_from_beside_it(self):
         b = self.browser
