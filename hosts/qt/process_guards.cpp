@@ -1,5 +1,6 @@
 #include "hosts/qt/process_guards.h"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -225,6 +226,26 @@ void guardProcess(const char* name)
     avoidSharedImagesWithFewDescriptors();
     g_log_set_handler("GLib", static_cast<GLogLevelFlags>(G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL),
                       endOnGlibError, nullptr);
+}
+
+const char* descriptorShortage()
+{
+    // A plugin is loaded with its folder and its library open at once.
+    constexpr int needed = 2;
+    int opened[needed];
+    int count = 0;
+    while (count < needed && (opened[count] = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0)
+        ++count;
+    for (int i = 0; i < count; ++i)
+        close(opened[i]);
+    rlimit limit{};
+    if (count == needed || getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return nullptr;
+    static char shortage[96];
+    std::snprintf(shortage, sizeof shortage,
+                  "too few file descriptors are allowed (at most %llu open files, ulimit -n)",
+                  static_cast<unsigned long long>(limit.rlim_cur));
+    return shortage;
 }
 
 void lendRuntimeFolder()

@@ -25,6 +25,10 @@ bool addressSpaceIsLimited();
 // seconds ends the program with the line LATE; nullptr: the stage is over.
 void watchStage(const char* late);
 
+// Where so few file descriptors are left that a library cannot be loaded,
+// text for a line that says so; otherwise null.
+const char* descriptorShortage();
+
 // Where XDG_RUNTIME_DIR is not set (ssh, cron), Qt would warn at every start
 // and make a folder of its own for it, left behind (/tmp/runtime-USER): it
 // looks there only as it starts, for a sandbox's marker file. It is lent an

@@ -42,12 +42,19 @@
 namespace forms::qt {
 namespace {
 
-// Whether a face of that family is installed, by Qt's own list, which Qt
-// reads from fontconfig once (as it would for the first text anyway); asking
-// fontconfig about each candidate would read through every font each time.
-bool installedFamily(const QString& family)
+// The installed families by Qt's own list, which Qt reads from fontconfig
+// once (as it would for the first text anyway); asking fontconfig about each
+// candidate would read through every font each time.
+const QStringList& installedFamilies()
 {
     static const QStringList families = QFontDatabase::families();
+    return families;
+}
+
+// Whether a face of that family is installed.
+bool installedFamily(const QString& family)
+{
+    const QStringList& families = installedFamilies();
     // A family that several foundries make is listed once a foundry, "name [foundry]".
     return std::any_of(families.begin(), families.end(), [&](const QString& name) {
         return QStringView(name).left(name.indexOf(QStringLiteral(" ["))).compare(family, Qt::CaseInsensitive) == 0;
@@ -118,9 +125,14 @@ QFont QtPlatform::font(const TextStyle& style)
 {
     auto family = families_.find(style.face);
     if (family == families_.end()) {
-        const auto found = resolveFace(style.face, [](const std::string& name) {
-            return installedFamily(QString::fromStdString(name));
-        });
+        // A platform that lists no fonts at all (the minimal one) says
+        // nothing of which are installed: its own font stands in, and the
+        // program claims no face is missing.
+        const auto found = installedFamilies().isEmpty()
+                               ? std::nullopt
+                               : resolveFace(style.face, [](const std::string& name) {
+                                     return installedFamily(QString::fromStdString(name));
+                                 });
         family = families_.emplace(style.face, found ? QString::fromStdString(*found) : QString()).first;
     }
     QFont font;

@@ -65,7 +65,9 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext&, const QString
                                .arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
             break;
         } else if (held.contains(QStringLiteral("platform plugin"))) {
-            reason += QStringLiteral(": ") + held;
+            // Qt says it could not find a plugin it could not open.
+            const char* shortage = descriptorShortage();
+            reason += QStringLiteral(": ") + (shortage ? QString::fromLocal8Bit(shortage) : held);
         }
     endStart(reason);
 }

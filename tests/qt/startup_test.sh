@@ -60,7 +60,20 @@ if [[ -z ${HOROTE2_SANITIZED:-} ]]; then
     for limit in 4 5 6 7 8 9 10 12; do
         check_runs_or_fails_plainly "at most $limit open files" bash -c 'ulimit -n "$1" && exec "$2"' - "$limit" "$program"
     done
+    # Too few to load the platform's plugin, which Qt reports as not found.
+    for platform in xcb minimal; do
+        check_failed_start "at most 4 open files, $platform" \
+            "could not be started: too few file descriptors are allowed (at most 4 open files, ulimit -n)" \
+            QT_QPA_PLATFORM=$platform bash -c 'ulimit -n 4 && exec "$0"'
+    done
 fi
+
+# The minimal platform lists no fonts at all, which says nothing of whether a
+# Japanese face is installed: the program says nothing of it either.
+status=0
+timeout 5 env QT_QPA_PLATFORM=minimal "$program" >"$work/out" 2>"$work/err" || status=$?
+[[ $status == 124 && ! -s $work/err ]] || fail "the minimal platform: status $status: $(cat "$work/err")"
+ok "the minimal platform runs, and says nothing of fonts"
 
 # Too little address space (the sanitizers need far more of their own).
 # Memory runs out in Qt's static initialisation, in the loading of the
