@@ -24,7 +24,10 @@ const Channel& channelFor(std::int16_t channel)
     return channelTable[channel - 1];
 }
 
-int byteOf(forms::Colour colour, int byte) { return static_cast<int>((colour >> (8 * byte)) & 0xFF); }
+int byteOf(forms::Colour colour, int byte)
+{
+    return static_cast<int>((colour >> (8 * byte)) & 0xFF);
+}
 
 } // namespace
 
