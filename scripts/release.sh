@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # scripts/release.sh  builds the files a school hands out, each in a release
 #                     build of its own made afresh, into dist/:
-#   horote2.html            the page: opens in any browser, offline
-#   horote2.exe             the Windows program: runs as it is, nothing to install
+#   horote2.html               the page: opens in any browser, offline
+#   horote2.exe                the Windows program: runs as it is, nothing to install
 #   horote2_VERSION_amd64.deb  the package for Debian and Ubuntu
-#   SHA256SUMS              their SHA-256 sums, for sha256sum -c SHA256SUMS
+#   SHA256SUMS                 their SHA-256 sums, for sha256sum -c SHA256SUMS
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
