@@ -97,7 +97,7 @@ public:
         const Label* label = scrollBar_.label();
         horote2_page_sync_scroll_bar(
             id_, box.left, box.top, box.width(), box.height(), scrollBar_.min(), scrollBar_.max(),
-            scrollBar_.value(), platform_.tabPosition(scrollBar_),
+            scrollBar_.value(), platform_.tabIndex(scrollBar_),
             changedText(name_, scrollBar_.accessibleName()),
             changedText(valueText_, label ? label->spokenName() : std::to_string(scrollBar_.value())));
     }
@@ -118,7 +118,7 @@ public:
     {
         const PixelRect box = realisedGeometry(button_.bounds(), twipsPerCssPixel);
         horote2_page_sync_button(id_, box.left, box.top, box.width(), box.height(),
-                                 changedText(caption_, button_.caption()), platform_.tabPosition(button_));
+                                 changedText(caption_, button_.caption()), platform_.tabIndex(button_));
     }
 
 private:
@@ -148,14 +148,14 @@ int WebPlatform::addControl(WindowedControl& control)
     return static_cast<int>(controls_.size() - 1);
 }
 
-// 1 for the first control in tab order, as the element's tabindex.
-int WebPlatform::tabPosition(const WindowedControl& control) const
+// The element's tabindex: 0 for a control in the tab order, else -1. The
+// elements stand in the form's reading order, which is its tab order, and
+// the Session moves the focus on Tab itself: no element needs a place of its
+// own in the page's order.
+int WebPlatform::tabIndex(const WindowedControl& control) const
 {
     const auto order = form_->tabOrder();
-    for (std::size_t i = 0; i < order.size(); ++i)
-        if (order[i] == &control)
-            return static_cast<int>(i + 1);
-    return -1;
+    return std::find(order.begin(), order.end(), &control) != order.end() ? 0 : -1;
 }
 
 // A scroll bar's new label caption is its new value text, which
@@ -171,15 +171,15 @@ void WebPlatform::announce(const Control& control, Property)
 
 // Load has made every element. In the form's reading order, the labels
 // and the named shapes join the page as text and images for assistive
-// technology, and each control follows, labelled by its label.
+// technology, and each control follows its label. A control is named by its
+// own name, not by its label, whose caption is its value text: assistive
+// technology says each once.
 void WebPlatform::addAccessibleItems()
 {
     for (const Control* control : form_->readingOrder()) {
         if (const auto* windowed = dynamic_cast<const WindowedControl*>(control)) {
             const int id = controlId(*windowed);
             horote2_page_read_control_next(id);
-            if (const int label = itemId(windowed->label()); label >= 0)
-                horote2_page_label_control(id, label);
             continue;
         }
         const PixelRect box = realisedGeometry(control->bounds(), twipsPerCssPixel);

@@ -37,7 +37,6 @@ void horote2_page_create_scroll_bar(int control);
 void horote2_page_sync_scroll_bar(int control, int left, int top, int width, int height, int min, int max,
                                   int value, int tabIndex, const char* accessibleName, const char* valueText);
 void horote2_page_read_control_next(int control);
-void horote2_page_label_control(int control, int item);
 void horote2_page_create_button(int control);
 void horote2_page_sync_button(int control, int left, int top, int width, int height, const char* caption,
                               int tabIndex);

@@ -81,12 +81,12 @@ var horote2Page = (function () {
     // The window, hidden until shown; its canvas has a pixel per device pixel.
     page.createWindow = function (title, locale, icon, iconSize, width, height, background) {
         document.getElementById('horote2-starting').remove();
-        document.title = UTF8ToString(title);
+        document.title = document.getElementById('horote2-heading').textContent = UTF8ToString(title);
         document.documentElement.lang = UTF8ToString(locale);
         var bytes = HEAPU8.subarray(icon, icon + iconSize);
         document.querySelector('link[rel=icon]').href =
             'data:image/x-icon;base64,' + btoa(String.fromCharCode.apply(null, bytes));
-        root = element('div', 'horote2-window', document.body);
+        root = element('div', 'horote2-window', document.getElementById('horote2-main'));
         root.hidden = true;
         place(root, 0, 0, width, height);
         root.style.backgroundColor = colour(background);
@@ -226,13 +226,31 @@ var horote2Page = (function () {
         // adjust gestures (swipe up and down) for sliders only.
         node.setAttribute('role', 'slider');
         node.setAttribute('aria-orientation', 'horizontal');
-        // Positive away from the user, in the unit the browser counts it in
-        // (pixels, lines or pages): the core decides what that is in notches.
         node.addEventListener('wheel', function (event) {
             event.preventDefault();
-            _horote2_wheel(id, -event.deltaY, event.deltaMode);
+            wheel(id, event);
         }, {passive: false});
     };
+
+    // A wheel turn, positive away from the user, as the core counts it. A
+    // notched wheel's pixels are each engine's own scroll step (120,
+    // 114, or in WebKitGTK a step that follows the viewport's height), but
+    // every engine counts its notches in wheelDeltaY, 120 a notch, opposite
+    // to deltaY: whole notches there are the turn. Smooth turns (a
+    // touchpad) are pixels, or lines or pages, which the core adds up;
+    // Firefox and WebKitGTK count those in wheelDeltaY too, at three times
+    // their pixels, and Chromium's wheelDeltaY of an event made by a script
+    // is deltaY itself. deltaY is read first: Firefox then gives pixels, not
+    // its own count of lines (6 a notch on some desktops).
+    var WHEEL_ANGLE = 3; // beside the DOM's units: 0 pixels, 1 lines, 2 pages
+    function wheel(id, event) {
+        var pixels = event.deltaY, mode = event.deltaMode, notches = event.wheelDeltaY;
+        if (mode === WheelEvent.DOM_DELTA_PIXEL && notches % 120 === 0 && notches * pixels < 0 &&
+            notches !== -3 * pixels)
+            _horote2_wheel(id, notches, WHEEL_ANGLE);
+        else
+            _horote2_wheel(id, -pixels, mode);
+    }
 
     // Its value text is its label's caption, which assistive technology reads
     // at each change. name and valueText: null where they have not changed.
@@ -274,18 +292,20 @@ var horote2Page = (function () {
 
     page.showWindow = function () { root.hidden = false; };
     page.readControlNext = function (id) { root.appendChild(controls[id].node); };
-    page.labelControl = function (id, item) {
-        controls[id].node.setAttribute('aria-labelledby', 'horote2-item-' + item);
-    };
     page.focus = function (id) { controls[id].node.focus(); };
 
     page.showErrorReport = function (title, message) {
-        report = element('dialog', 'horote2-report', document.body);
+        report = element('dialog', 'horote2-report', document.getElementById('horote2-main'));
         report.setAttribute('aria-labelledby', 'horote2-report-title');
-        report.innerHTML =
-            '<h1 id="horote2-report-title"></h1><p></p><form method="dialog"><button>OK</button></form>';
-        report.querySelector('h1').textContent = UTF8ToString(title);
-        report.querySelector('p').textContent = UTF8ToString(message);
+        // Made of elements, not parsed from markup, which a policy that
+        // requires trusted types forbids.
+        var heading = element('h1', '', report);
+        heading.id = 'horote2-report-title';
+        heading.textContent = UTF8ToString(title);
+        element('p', '', report).textContent = UTF8ToString(message);
+        var form = element('form', '', report);
+        form.method = 'dialog';
+        element('button', '', form).textContent = 'OK';
         report.addEventListener('close', function () {
             report.remove();
             report = null;
@@ -303,7 +323,9 @@ var horote2Page = (function () {
             leavePage();
     };
 
-    // A page may not close a tab it did not open: it says the program ended.
+    // A page may not close a tab it did not open: it says the program ended,
+    // in an alert, which assistive technology reads as it shows. The focus
+    // stays off it: a screen reader would then read it twice.
     function leavePage() {
         if (root)
             root.remove();

@@ -145,12 +145,13 @@ void WebPlatform::click(int control)
         session_->click(*button);
 }
 
-// The wheel's delta in the DOM's unit: 0 pixels, 1 lines, 2 pages.
-void WebPlatform::wheel(int control, double delta, int domDeltaMode)
+// The wheel's delta in the DOM's unit (0 pixels, 1 lines, 2 pages) or, 3,
+// in a notched wheel's angle.
+void WebPlatform::wheel(int control, double delta, int unit)
 {
-    static constexpr WheelUnit units[] = {WheelUnit::Pixel, WheelUnit::Line, WheelUnit::Page};
-    if (domDeltaMode >= 0 && domDeltaMode < 3)
-        session_->wheel(controlAt<WindowedControl>(control), delta, units[domDeltaMode]);
+    static constexpr WheelUnit units[] = {WheelUnit::Pixel, WheelUnit::Line, WheelUnit::Page, WheelUnit::Angle};
+    if (unit >= 0 && unit < 4)
+        session_->wheel(controlAt<WindowedControl>(control), delta, units[unit]);
 }
 
 // The window's own events: Tab and Shift+Tab move the focus (unless the
@@ -291,8 +292,8 @@ EMSCRIPTEN_KEEPALIVE void horote2_cancel_press()
 {
     forms::web::page->session().cancelPress();
 }
-EMSCRIPTEN_KEEPALIVE void horote2_wheel(int control, double delta, int domDeltaMode)
+EMSCRIPTEN_KEEPALIVE void horote2_wheel(int control, double delta, int unit)
 {
-    forms::web::page->wheel(control, delta, domDeltaMode);
+    forms::web::page->wheel(control, delta, unit);
 }
 }

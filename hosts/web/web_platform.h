@@ -53,13 +53,13 @@ public:
     // that no pointer made (assistive technology's), by control number.
     void rescale();
     void pointerPressed(int x, int y, bool byFinger);
-    void wheel(int control, double delta, int domDeltaMode);
+    void wheel(int control, double delta, int unit);
     void click(int control);
     Session& session() const { return *session_; }
 
     // For the controls' elements.
     const std::string& families(const std::string& face);
-    int tabPosition(const WindowedControl& control) const;
+    int tabIndex(const WindowedControl& control) const;
 
 private:
     // A line of text to draw within its area.

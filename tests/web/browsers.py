@@ -64,10 +64,10 @@ class Classic:
 
 class Chromium(Classic):
 
-    def __init__(self, scale, profile, forced_colours, javascript):
+    def __init__(self, scale, profile, forced_colours, javascript, headless):
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-        arguments = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+        arguments = ["--headless"] * headless + ["--disable-gpu", "--no-first-run", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync", "--window-size=800,800",
                      "--user-data-dir=" + profile, "--force-device-scale-factor=%g" % scale]
         if os.geteuid() == 0:
@@ -118,7 +118,7 @@ class WebKit(Classic):
 
     MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
-    def __init__(self, scale, profile, forced_colours, javascript):
+    def __init__(self, scale, profile, forced_colours, javascript, headless):
         if scale != int(scale):
             raise unittest.SkipTest("WebKitGTK scales by whole numbers only")
         if forced_colours:
@@ -202,7 +202,7 @@ class Firefox:
     """Firefox ESR spoken to over WebDriver BiDi, which it offers itself on
     --remote-debugging-port."""
 
-    def __init__(self, scale, profile, forced_colours, javascript):
+    def __init__(self, scale, profile, forced_colours, javascript, headless):
         # Forced colours: the page's colours always overridden, as by a
         # contrast theme.
         pathlib.Path(profile, "user.js").write_text(
@@ -212,8 +212,8 @@ class Firefox:
         # In the foreground, its window has the focus, as on a desktop;
         # headless, it would not.
         self.process = subprocess.Popen(
-            [shutil.which("firefox-esr") or "/usr/bin/firefox-esr", "--headless", "--foreground", "--no-remote",
-             "--profile", profile, "--remote-debugging-port=0", "--width=800", "--height=800"],
+            [shutil.which("firefox-esr") or "/usr/bin/firefox-esr"] + ["--headless"] * headless +
+            ["--foreground", "--no-remote", "--profile", profile, "--remote-debugging-port=0", "--width=800", "--height=800"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         try:
             address = None
@@ -345,13 +345,13 @@ class Browser:
     scale factor, on the page given; elements are named by CSS selectors,
     points are in CSS pixels of the viewport, points of the window in twips."""
 
-    def __init__(self, scale=1, *, engine, page, forced_colours=False, javascript=True):
+    def __init__(self, scale=1, *, engine, page, forced_colours=False, javascript=True, headless=True):
         self.scale = scale
         self.engine_name = engine
         self.page = page
         self.profile = tempfile.mkdtemp(prefix="horote2-%s-" % engine)
         try:
-            self.engine = ENGINES[engine](scale, self.profile, forced_colours, javascript)
+            self.engine = ENGINES[engine](scale, self.profile, forced_colours, javascript, headless)
         except BaseException:
             shutil.rmtree(self.profile, ignore_errors=True)
             raise
@@ -453,7 +453,10 @@ class Browser:
         return int(self.attribute(slider(name), "aria-valuenow"))
 
     def label_of(self, name):
-        return "#" + self.attribute(slider(name), "aria-labelledby")
+        """The label whose caption is the slider's value text."""
+        return "#" + self.script("return [...document.querySelectorAll('.horote2-item:not([role])')]"
+                                 ".find(e => e.textContent === document.querySelector(arguments[0])"
+                                 ".getAttribute('aria-valuetext')).id", slider(name))
 
     def box(self, selector):
         return self.script("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
@@ -545,8 +548,13 @@ class Browser:
 
     def has_ended(self):
         """Nothing of the program left on the page, which says so."""
-        return self.script("return !document.querySelector('canvas, [role], button, dialog')"
-                           " && [document.body.innerText.trim(), document.title]") == [ENDED_NOTICE, ENDED_TITLE]
+        return self.script("return !document.querySelector('canvas, .horote2-window, button, dialog')"
+                           " && [document.title]") == [ENDED_TITLE] and self.notices() == [ENDED_NOTICE]
+
+    def notices(self):
+        """The texts of the notices the page shows."""
+        return self.script("return [...document.querySelectorAll('.horote2-notice')]"
+                           ".filter(e => e.getClientRects().length).map(e => e.innerText)")
 
     def shows_text(self):
         """Not a black page: some light pixels, as text on the black. Needs

@@ -1,7 +1,8 @@
 """Listens to the Orca screen reader while a student steps the page's sliders
 from the keyboard in a browser, and checks what Orca said: each slider read
-as a slider on focus, and each change told once, as the new caption with its
-hexadecimal value.
+as a slider on focus by its name, its caption once as its value, each change
+told once, as the new caption with its hexadecimal value, and the end heard
+when the quit button is pressed.
 
 usage: python3 orca_test.py ENGINE HOROTE2_HTML    (on an X display of its own)
        ENGINE is chromium or firefox
@@ -86,7 +87,14 @@ try:
     os.mkdir(temporary)
     # The browser and whatever it starts are a process group of their own,
     # marked as the browser's, and ended whole.
-    browser = subprocess.Popen(browsers[engine] + ["file://" + page], stdout=subprocess.DEVNULL,
+    # The page is reached by a link, as from a school's platform: a tab with
+    # a page before it is not the page's to close.
+    start = os.path.join(home, "start.html")
+    with open(start, "w") as start_page:
+        start_page.write('<!doctype html><title>start</title><a href="file://%s">horote2</a><script>'
+                         'addEventListener("load", () => setTimeout(() => document.querySelector("a").click()))'
+                         '</script>' % page)
+    browser = subprocess.Popen(browsers[engine] + ["file://" + start], stdout=subprocess.DEVNULL,
                                stderr=open(os.path.join(home, "browser.err"), "w"),
                                env=dict(os.environ, TMPDIR=temporary, HOROTE2_BROWSER=profile),
                                start_new_session=True)
@@ -114,15 +122,17 @@ try:
           "Orca reads the page")
     time.sleep(1)
 
-    step("Tab", "Tab", "青(Blue)= 255[FF] horizontal slider")
+    step("Tab", "Tab", "青(Blue) horizontal slider 青(Blue)= 255[FF]")
+    check(not [text for text in utterances() if text.count("青(Blue)= 255[FF]") > 1], "the caption said once on focus")
     step("blue slider, Left", "Left", "青(Blue)= 254[FE]", times=1)
     step("blue slider, Page Up", "Prior", "青(Blue)= 244[F4]", times=1)
     step("blue slider, Home", "Home", "青(Blue)= 0[00]", times=1)
-    step("Shift+Tab", "shift+Tab", "赤(Red)= 255[FF] horizontal slider")
+    step("Shift+Tab", "shift+Tab", "赤(Red) horizontal slider 赤(Red)= 255[FF]")
     step("red slider, Up", "Up", "赤(Red)= 254[FE]", times=1)
 
     # The quit button's stand-in clicked as assistive technology clicks it,
-    # with no pointer: the program ends (its window says so, or has closed).
+    # with no pointer: the program ends. The page, reached by a link, cannot
+    # close its tab: its window says so, and Orca says it once.
     buttons = []
 
     def quit_button_shown():
@@ -132,10 +142,17 @@ try:
         return bool(buttons)
 
     if check(wait_for(quit_button_shown, 30), "the quit button is there to assistive technology"):
+        since = len(utterances())
         buttons[0].queryAction().doAction(0)
-        ended = lambda: not page_window() or subprocess.run(
+        ended = lambda: subprocess.run(
             ["xdotool", "search", "--name", r"終了 \(Ended\)"], capture_output=True, text=True, timeout=60).stdout
         check(wait_for(ended, 30), "assistive technology's click on the quit button ends the program")
+        notice = "終了しました。再読み込みで再び起動します"
+        said = lambda: [text for text in utterances()[since:] if notice in text]
+        if check(wait_for(said), "Orca says the program has ended"):
+            time.sleep(1.5)
+            check(len(said()) == 1, "the end said %d time(s), as it should be once" % len(said()))
+        print("  Orca said: " + repr(utterances()[since:]))
     with open(log, encoding="utf-8", errors="replace") as lines:
         errors = [line for line in lines if "Traceback" in line]
     check(not errors, "Orca logs no traceback")

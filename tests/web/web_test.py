@@ -9,7 +9,9 @@ import functools
 import math
 import http.server
 import pathlib
+import subprocess
 import sys
+import tempfile
 import threading
 import time
 import unittest
@@ -62,6 +64,15 @@ START_PICTURE = [(point, start_colour(channels), name) for name, (point, channel
 GREEN_ALONE = POINT["green alone"]
 STARTING_NOTICE = ("起動しています。このままの場合は、ブラウザーで JavaScript と WebAssembly を有効にしてください "
                    "(Starting. If this stays, turn on JavaScript and WebAssembly in the browser.)")
+FAILED_NOTICE = "プログラムを起動できません (The program could not start)"
+TOO_OLD_NOTICE = ("このブラウザーは古いため、プログラムを実行できません。Chrome 95、Firefox 116、Safari 16.4 以降で開いてください "
+                  "(This browser is too old to run the program. Open it in Chrome 95, Firefox 116, Safari 16.4 or later.)")
+# A school platform's policy: the page's own inline script, style and
+# WebAssembly, images from data: URIs, nothing else; and the same requiring
+# trusted types, which forbids parsing markup from strings.
+SCHOOL_POLICY = ("default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; "
+                 "img-src data:")
+TRUSTED_TYPES_POLICY = SCHOOL_POLICY + "; require-trusted-types-for 'script'"
 
 
 def whole(number):
@@ -70,10 +81,10 @@ def whole(number):
 
 
 class PageServer:
-    """The pages' folder over HTTP on a free local port, every answer with
-    the given headers."""
+    """The pages' folder (or another) over HTTP on a free local port, every
+    answer with the given headers."""
 
-    def __init__(self, headers=None):
+    def __init__(self, headers=None, folder=PAGE.parent):
         class Handler(http.server.SimpleHTTPRequestHandler):
             def end_headers(self):
                 for name, value in (headers or {}).items():
@@ -83,12 +94,13 @@ class PageServer:
             def log_message(self, *arguments):
                 pass
 
+        self.folder = pathlib.Path(folder)
         self.server = http.server.ThreadingHTTPServer(
-            ("127.0.0.1", 0), functools.partial(Handler, directory=str(PAGE.parent)))
+            ("127.0.0.1", 0), functools.partial(Handler, directory=str(folder)))
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def url(self, page=PAGE):
-        return "http://127.0.0.1:%d/%s" % (self.server.server_address[1], page.name)
+        return "http://127.0.0.1:%d/%s" % (self.server.server_address[1], page.relative_to(self.folder).as_posix())
 
     def __enter__(self):
         return self
@@ -441,12 +453,15 @@ class Mouse(Session):
         b.wait(lambda: b.value(RED) == 254)
         self.assertEqual(b.focused(), RED)
 
-    # The same movement in pixels, as WebDriver's wheel input and touchpads
-    # give it, in lines and in pages, over the green slider at 255: its value
-    # after it, the same in every engine. A notch is 120 pixels or 3 lines.
+    # The same movement in pixels, as touchpads give it, in lines and in
+    # pages, over the green slider at 255: its value after it, the same in
+    # every engine. A notch is 120 pixels or 3 lines. WebDriver has no such
+    # input (its wheel in Chromium is a whole notch an event, whatever its
+    # pixels): the page is handed the events the engine would make of it.
     WHEEL_TURNS = {
         "a notch away": ([(-120, "pixels")], 254),
         "two halves of a notch": ([(-60, "pixels"), (-60, "pixels")], 254),
+        "a notch in touchpad strokes": ([(-7.5, "pixels")] * 16, 254),
         "three notches at once": ([(-360, "pixels")], 252),
         "a notch away and back": ([(-120, "pixels"), (120, "pixels")], 255),
         "3 lines away": ([(-3, "lines")], 254),
@@ -460,10 +475,7 @@ class Mouse(Session):
             with self.subTest(turn=turn):
                 b.open()
                 for delta, unit in deltas:
-                    if unit == "pixels":
-                        b.wheel(slider(GREEN), delta)
-                    else:
-                        b.wheel_in(slider(GREEN), delta, 1 if unit == "lines" else 2)
+                    b.wheel_in(slider(GREEN), delta, ["pixels", "lines", "pages"].index(unit))
                 b.wait(lambda: b.value(GREEN) == value, "value %d" % value)
                 b.frame()
                 self.assertEqual(b.value(GREEN), value)
@@ -656,6 +668,54 @@ class FitsTheViewport(unittest.TestCase):
             browser.close()
 
 
+class RealWheel(unittest.TestCase):
+    """Notches of a real wheel, X buttons 4 (away) and 5 (towards the user)
+    pressed through XTest, over the sliders of a browser with a window on
+    the test's display: each engine makes its own pixels of a notch."""
+
+    WINDOW_CLASSES = {"chromium": "chromium", "firefox": "firefox", "webkit": "MiniBrowser"}
+
+    def test_each_notch_is_one_step(self):
+        b = Browser(headless=False)
+        try:
+            b.open()
+            b.script("window.moves = []; addEventListener('mousemove', event =>"
+                     " moves.push([event.clientX, event.clientY, event.screenX - event.clientX,"
+                     " event.screenY - event.clientY]))")
+            window = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", self.WINDOW_CLASSES[ENGINE]],
+                                    capture_output=True, text=True, check=True).stdout.split()[-1]
+            subprocess.run(["xdotool", "mousemove", "--window", window, "200", "300"], check=True)
+
+            def point_at(x, y):
+                """The pointer moved to (x, y) of the viewport, where the page
+                says it is: the window manager may still move the window."""
+                for attempt in range(20):
+                    seen = b.wait(lambda: b.script("return moves.length"), "the pointer")
+                    client_x, client_y, left, top = b.script("return moves[moves.length - 1]")
+                    if abs(client_x - int(x)) <= 1 and client_y == int(y):
+                        return
+                    # A move of a pixel at least, which the page hears.
+                    target = int(left + x) + (attempt % 2), int(top + y)
+                    subprocess.run(["xdotool", "mousemove", *map(str, target)], check=True)
+                    b.wait(lambda: b.script("return moves.length") > seen, "the pointer's move")
+                raise AssertionError("the pointer never reached %d, %d" % (x, y))
+
+            # Away twice, on another slider, then back: each notch one step,
+            # the first on a slider too.
+            values = {GREEN: 255, RED: 255}
+            for name, button, value in [(GREEN, 4, 254), (GREEN, 4, 253), (RED, 4, 254), (GREEN, 5, 254)]:
+                with self.subTest(slider=name, button=button):
+                    point_at(*b.centre(slider(name)))
+                    subprocess.run(["xdotool", "click", str(button)], check=True)
+                    values[name] = value
+                    b.wait(lambda: b.value(name) == value, "%s at %d" % (name, value))
+                    time.sleep(0.3)  # time for a second step that should not come
+                    self.assertEqual({other: b.value(other) for other in values}, values)
+            self.assertEqual("%06X" % b.colour_at(GREEN_ALONE), "00FE00")
+        finally:
+            b.close()
+
+
 class AlikeToChromium(unittest.TestCase):
     """The window as this engine shows it beside Chromium's. Each engine
     rasterises glyphs in its own way, so text is compared by its ink: bold
@@ -742,13 +802,70 @@ class ErrorReport(Session):
 
     def test_a_policy_that_keeps_the_program_from_running_is_told(self):
         b = self.browser
-        for policy, notice in [
-                ("script-src 'unsafe-inline'", "プログラムを起動できません (The program could not start)"),
-                ("default-src 'none'", STARTING_NOTICE)]:
+        for policy, notice in [("script-src 'unsafe-inline'", FAILED_NOTICE), ("default-src 'none'", STARTING_NOTICE)]:
             with self.subTest(policy=policy), PageServer({"Content-Security-Policy": policy}) as server:
                 b.engine.navigate(server.url())
-                b.wait(lambda: b.script("return document.body.innerText.trim()") == notice, "the notice")
+                b.wait(lambda: b.notices() == [notice], "the notice")
                 b.wait(b.shows_text, "text")
+                self.assertEqual(b.title(), "ホロテ２（加色混合）")
+
+    def test_a_school_platforms_policy_lets_the_program_run(self):
+        b = self.browser
+        for policy in (SCHOOL_POLICY, TRUSTED_TYPES_POLICY):
+            with self.subTest(policy=policy), PageServer({"Content-Security-Policy": policy}) as server:
+                b.open(url=server.url())
+                self.assertEqual("%06X" % b.colour_at(POINT["all three"]), "FFFFFF")
+                b.keys(Keys.LEFT)
+                b.wait(lambda: b.value(RED) == 254)
+                # The error report is made under the policy as well.
+                b.open(url=server.url(FAULTS) + "?change")
+                b.press(*b.part_centre(RED, "arrow-up"))
+                dialog, text = self.report()
+                self.assertIn("301", text)
+
+    # What an engine too old for the program lacks, each taken away before
+    # the page's script runs. WebAssembly's are taken from a stand-in of the
+    # engine's compiler that refuses modules using them, as an old one does:
+    # a tag section (exceptions), SIMD's or bulk memory's instructions (their
+    # prefix bytes 0xfd and 0xfc in the code section).
+    OLD_WEBASSEMBLY = """(function (knows) {
+        const sections = bytes => {
+            const found = [];
+            for (let at = 8; at < bytes.length;) {
+                const id = bytes[at++];
+                let size = 0, shift = 0, byte;
+                do { byte = bytes[at++]; size |= (byte & 0x7f) << shift; shift += 7; } while (byte & 0x80);
+                found.push([id, bytes.subarray(at, at + size)]);
+                at += size;
+            }
+            return found;
+        };
+        const view = b => new Uint8Array(b.buffer || b, b.byteOffset || 0, b.byteLength);
+        const validate = WebAssembly.validate, instantiate = WebAssembly.instantiate;
+        WebAssembly.validate = b => knows(sections(view(b))) && validate(b);
+        WebAssembly.instantiate = (b, imports) => knows(sections(view(b))) ? instantiate(b, imports) :
+            Promise.reject(new WebAssembly.CompileError('unknown section or instruction'));
+    })(%s);"""
+    MISSING_FEATURES = {
+        "DecompressionStream": "delete window.DecompressionStream;",
+        "a font's ascent": "delete TextMetrics.prototype.fontBoundingBoxAscent;",
+        "WebAssembly exceptions": OLD_WEBASSEMBLY % "all => all.every(([id]) => id !== 13)",
+        "WebAssembly SIMD": OLD_WEBASSEMBLY % "all => all.every(([id, s]) => id !== 10 || !s.includes(0xfd))",
+        "WebAssembly bulk memory": OLD_WEBASSEMBLY % "all => all.every(([id, s]) => id !== 10 || !s.includes(0xfc))",
+    }
+
+    def test_an_engine_too_old_says_so_and_which_run_it(self):
+        b = self.browser
+        with tempfile.TemporaryDirectory() as folder:
+            for feature, take_away in self.MISSING_FEATURES.items():
+                with self.subTest(feature=feature):
+                    old = pathlib.Path(folder, "old.html")
+                    old.write_text(PAGE.read_text(encoding="utf-8").replace(
+                        "<head>", "<head><script>" + take_away + "</script>", 1), encoding="utf-8")
+                    with PageServer(folder=folder) as server:
+                        b.engine.navigate(server.url(old))
+                        b.wait(lambda: b.notices() == [TOO_OLD_NOTICE], "the notice")
+                        self.assertFalse(b.script("return !!document.querySelector('.horote2-window, dialog')"))
 
     def test_without_javascript_the_page_says_what_it_needs(self):
         browser = Browser(javascript=False)
@@ -808,9 +925,10 @@ class AccessibilityTree(Session):
         nodes = self.nodes()
         for caption in ("ホロテ ２（加色混合）", "赤(Red)= 255[FF]", "緑(Green)= 255[FF]", "青(Blue)= 255[FF]"):
             self.assertIn(("StaticText", caption), nodes)
-        # Sliders, which mobile screen readers adjust with their gestures.
+        # Sliders, which mobile screen readers adjust with their gestures,
+        # named by their own names: the caption is their value, said once.
         for name, caption in ((RED, "赤(Red)= 255[FF]"), (GREEN, "緑(Green)= 255[FF]"), (BLUE, "青(Blue)= 255[FF]")):
-            node = nodes[("slider", caption)][0]
+            node = nodes[("slider", name)][0]
             self.assertEqual((node["valuemin"], node["valuemax"], node["value"], node["orientation"]),
                              (0, 255, 255, "horizontal"))
             self.assertTrue(node["focusable"])
@@ -822,7 +940,7 @@ class AccessibilityTree(Session):
 
         # Read as the form orders it: the title, each control after its label, the discs.
         captions = {"ホロテ ２（加色混合）": "title", "赤(Red)= 255[FF]": RED, "緑(Green)= 255[FF]": GREEN,
-                    "青(Blue)= 255[FF]": BLUE, "終 了": "quit"}
+                    "青(Blue)= 255[FF]": BLUE, "終 了": "quit", RED: RED, GREEN: GREEN, BLUE: BLUE}
         reading = []
         for node in self.tree():
             role, name = node.get("role", {}).get("value"), node.get("name", {}).get("value")
@@ -839,7 +957,7 @@ class AccessibilityTree(Session):
         b.keys(Keys.LEFT)
         b.wait(lambda: b.value(RED) == 254)
         nodes = self.nodes()
-        self.assertIn(("slider", "赤(Red)= 254[FE]"), nodes)
+        self.assertIn(("slider", RED), nodes)
         self.assertEqual(b.attribute(slider(RED), "aria-valuetext"), "赤(Red)= 254[FE]")
         self.assertEqual(nodes[("image", "赤(Red)の円")][0]["description"], "赤 254、緑 0、青 0")
         live = [node for node in self.tree() if any(p["name"] == "live" for p in node.get("properties", []))]
