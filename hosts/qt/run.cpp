@@ -4,10 +4,15 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QScreen>
+#include <QWindow>
 
 #include "hosts/qt/accessibility.h"
 #include "hosts/qt/process_guards.h"
@@ -22,10 +27,23 @@ namespace {
     endWith(reason.toLocal8Bit().constData());
 }
 
-// Qt's messages while the window system starts, held back: a failure to start
-// becomes one plain line.
+// Qt's messages while the program starts, held back until its window has
+// first been painted: a start that fails becomes one plain line. Qt may warn
+// from its other threads too.
 QtMessageHandler qtHandler = nullptr;
+QMutex heldLock;
 QList<std::pair<QtMsgType, QString>> heldMessages;
+bool holding = true;
+
+void releaseHeldMessages()
+{
+    const QMutexLocker locker(&heldLock);
+    if (!std::exchange(holding, false))
+        return;
+    for (const auto& [type, message] : heldMessages)
+        qtHandler(type, QMessageLogContext(), message);
+    heldMessages.clear();
+}
 
 // Qt waits for the threads it starts (the session bus's, say) and only warns
 // when one cannot be made: the program would wait forever with no window.
@@ -37,40 +55,70 @@ void endWhereNoThreadStarts(const QString& message)
                  message.mid(failed.size(), message.size() - failed.size() - 1));
 }
 
-void watchMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// Where the window's pixels cannot be had (a large scale factor under a
+// memory limit: the shared memory is refused, then the image), Qt only warns
+// that nothing can paint on them, and the window would stay, never painted.
+void endWhereAWindowHasNoPixels(const QString& message)
 {
-    endWhereNoThreadStarts(message);
-    qtHandler(type, context, message);
+    if (message.startsWith(QStringLiteral("QPainter::begin: Paint device returned engine == 0")))
+        endStart(QStringLiteral("the window's pixels could not be held in memory"));
 }
 
-void holdStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+// Why the window system did not start, from what Qt said before it gave up.
+QString reasonTheStartFailed()
 {
-    endWhereNoThreadStarts(message);
-    if (type != QtFatalMsg) {
-        heldMessages.append({type, message});
-        return;
-    }
     QString reason = QStringLiteral("the window system could not be started");
     for (const auto& [heldType, held] : heldMessages)
         if (held.contains(QStringLiteral("could not connect to display"))) {
-            reason = qEnvironmentVariableIsEmpty("DISPLAY")
-                         ? QStringLiteral("no display could be opened: DISPLAY is not set")
-                         : QStringLiteral("no display could be opened at DISPLAY=\"%1\"")
-                               .arg(qEnvironmentVariable("DISPLAY"));
-            break;
+            return qEnvironmentVariableIsEmpty("DISPLAY")
+                       ? QStringLiteral("no display could be opened: DISPLAY is not set")
+                       : QStringLiteral("no display could be opened at DISPLAY=\"%1\"")
+                             .arg(qEnvironmentVariable("DISPLAY"));
         } else if (held.contains(QStringLiteral("Failed to create wl_display"))) {
-            reason = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                         ? QStringLiteral("no Wayland compositor was found: WAYLAND_DISPLAY is not set")
-                         : QStringLiteral("no Wayland compositor was found at WAYLAND_DISPLAY=\"%1\"")
-                               .arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
-            break;
+            return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                       ? QStringLiteral("no Wayland compositor was found: WAYLAND_DISPLAY is not set")
+                       : QStringLiteral("no Wayland compositor was found at WAYLAND_DISPLAY=\"%1\"")
+                             .arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
         } else if (held.contains(QStringLiteral("platform plugin"))) {
             // Qt says it could not find a plugin it could not open.
             const char* shortage = descriptorShortage();
             reason += QStringLiteral(": ") + (shortage ? QString::fromLocal8Bit(shortage) : held);
         }
-    endStart(reason);
+    return reason;
 }
+
+void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    endWhereNoThreadStarts(message);
+    endWhereAWindowHasNoPixels(message);
+    QMutexLocker locker(&heldLock);
+    if (!holding) {
+        locker.unlock();
+        qtHandler(type, context, message);
+    } else if (type != QtFatalMsg) {
+        heldMessages.append({type, message});
+    } else {
+        endStart(reasonTheStartFailed());
+    }
+}
+
+// A window's first expose paints it: once that is done, the start is over.
+class FirstPaintWatch : public QObject {
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && object->isWindowType() &&
+            static_cast<QWindow*>(object)->isExposed())
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QCoreApplication::instance()->removeEventFilter(this);
+                    releaseHeldMessages();
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+};
 
 // Qt takes any number as its scale factor; one that is not positive leaves a
 // window without a pixel, which nobody can see or close.
@@ -131,7 +179,7 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
     char* arguments[] = {programArgument.data(), nullptr};
     int argumentCount = 1;
 
-    qt::qtHandler = qInstallMessageHandler(qt::holdStartupMessage);
+    qt::qtHandler = qInstallMessageHandler(qt::handleMessage);
     // Under an address-space limit Qt's connection to the X server can fail
     // half made, and its teardown then waits for ever for its event thread,
     // which is never told to end.
@@ -145,18 +193,20 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
     if (QGuiApplication::screens().isEmpty())
         qt::endStart(
             QStringLiteral("the window system \"%1\" has no screen").arg(QGuiApplication::platformName()));
-    qInstallMessageHandler(qt::watchMessage);
-    for (const auto& [type, message] : qt::heldMessages)
-        qt::qtHandler(type, QMessageLogContext(), message);
+    qt::FirstPaintWatch firstPaint;
+    application.installEventFilter(&firstPaint);
     qt::configureApplication(identity);
 
     qt::QtPlatform platform;
     Session session(platform, identity.name);
     const auto form = makeForm(session);
     qt::rejectUnusableWindowSize(*form, platform);
-    if (!session.start(*form))
+    if (!session.start(*form)) {
+        qt::releaseHeldMessages();
         return 1;
+    }
     const int status = QGuiApplication::exec();
+    qt::releaseHeldMessages();
     // The window has gone: under the same limit the teardown that follows
     // can wait for ever too (for the X server's answer to freeing the
     // window's shared pixels), and the program still ends.

@@ -118,6 +118,15 @@ if [[ -z ${HOROTE2_SANITIZED:-} ]]; then
     for limit in 70000 74000 85000 90000 94000 96000 226000; do
         check_shows_window_or_fails_plainly "$limit"
     done
+    # A large scale under a memory limit: the window's pixels cannot be had
+    # (the shared memory is refused, then the image), and the window, never
+    # painted, would stay.
+    for scale_and_limit in "10 300000" "30 1000000"; do
+        read -r scale limit <<<"$scale_and_limit"
+        check_failed_start "a scale of $scale in $limit kB" \
+            "horote2: the window's pixels could not be held in memory (the address space is limited to $limit kB, ulimit -v)" \
+            QT_SCALE_FACTOR="$scale" bash -c "ulimit -v $limit"' && exec "$0"'
+    done
 fi
 
 # A machine without a Japanese gothic face: one line names the packages that
