@@ -370,7 +370,8 @@ class Browser:
     def open(self, page=None, query="", url=None):
         self.engine.release()
         self.engine.navigate(url or (page or self.page).as_uri() + query)
-        self.wait(lambda: self.script("return !!document.querySelector('.horote2-window, dialog')"))
+        # The window shown, or the error report a failed start shows instead.
+        self.wait(lambda: self.script("return !!document.querySelector('.horote2-window:not([hidden]), dialog')"))
         if hasattr(self.engine, "activate"):
             self.engine.activate()
 
