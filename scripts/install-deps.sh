@@ -29,6 +29,8 @@ test)
         firefox-esr webkit2gtk-driver python3-websocket
         weston qt6-wayland xdg-utils xrestop devscripts
     )
+    # npm, for axe-core below, unless a Node.js of another source brings it.
+    command -v npm >/dev/null || packages+=(npm)
     ;;
 *)
     echo "usage: $0 [run|web|release|test]" >&2
@@ -40,7 +42,6 @@ missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$package")
 done
-((${#missing[@]})) || exit 0
 
 sudo_if_needed=()
 [[ $(id -u) == 0 ]] || sudo_if_needed=(sudo)
@@ -60,6 +61,21 @@ apt_get() {
     return 1
 }
 
-echo "installing: ${missing[*]}"
-apt_get update
-apt_get install -y "${missing[@]}"
+if ((${#missing[@]})); then
+    echo "installing: ${missing[*]}"
+    apt_get update
+    apt_get install -y "${missing[@]}"
+fi
+
+# axe-core, which the page's tests run in each engine, comes from npm only
+# (Debian has no package of it): it goes into the build folder, where the
+# tests look for it (tests/web/CMakeLists.txt), at the version they were
+# written against.
+if [[ ${1:-test} == test ]]; then
+    axe=$(cd "$(dirname "$0")/.." && pwd)/build/npm
+    version=4.14.1
+    if ! grep -qs "\"version\": \"$version\"" "$axe/node_modules/axe-core/package.json"; then
+        echo "installing: axe-core $version from npm into $axe"
+        npm install --prefix "$axe" --no-save --no-package-lock --no-audit --no-fund "axe-core@$version"
+    fi
+fi

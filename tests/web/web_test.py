@@ -8,6 +8,7 @@ import base64
 import functools
 import math
 import http.server
+import os
 import pathlib
 import subprocess
 import sys
@@ -892,6 +893,38 @@ class ErrorReport(Session):
         self.assertGreater(text_pixels(), 0)
         b.open(FAULTS, "?cover")
         self.assertEqual(text_pixels(), 0)
+
+
+class Axe(unittest.TestCase):
+    """axe-core's rules (HOROTE2_AXE names its script), on the page as a
+    desktop and a phone show it, as it starts and after keys have moved the
+    focus and changed a slider."""
+
+    def violations(self, browser):
+        if not browser.script("return !!window.axe"):
+            browser.script("const script = document.createElement('script'); script.textContent = arguments[0];"
+                           "document.head.append(script);", pathlib.Path(os.environ["HOROTE2_AXE"]).read_text())
+        return browser.script("return axe.run(document, {resultTypes: ['violations']}).then(results =>"
+                              " results.violations.map(v => [v.id, v.impact, v.nodes.map(n => n.target.join(' '))]))")
+
+    # A phone held upright; WebKitGTK's window is no narrower than 447
+    # pixels, so there one held sideways.
+    PHONE = (640, 360) if ENGINE == "webkit" else (360, 640)
+
+    def test_no_violation_at_start_and_after_keys(self):
+        for viewport in ((1280, 800), self.PHONE):
+            browser = Browser()
+            try:
+                browser.set_viewport(*viewport)
+                browser.open()
+                with self.subTest(viewport=viewport, when="at start"):
+                    self.assertEqual(self.violations(browser), [])
+                browser.keys(Keys.TAB, Keys.LEFT, Keys.TAB, Keys.PAGE_UP, Keys.TAB)
+                browser.wait(lambda: browser.focused() == "終 了", "the focus on the quit button")
+                with self.subTest(viewport=viewport, when="after keys"):
+                    self.assertEqual(self.violations(browser), [])
+            finally:
+                browser.close()
 
 
 class AccessibilityTree(Session):
