@@ -14,12 +14,15 @@ interleaved within every round; instructions counts each program once under
 callgrind, which repeats to a few parts in a thousand whatever the load.
 
 The whole run has a session bus of its own (dbus-run-session), as a desktop
-has; every program is measured with it and, beside that, without any bus.
+has; every program is measured with it (and, with BUS=both, also without
+any bus).
 
   HOROTE2=PATH            the horote2 to measure (default: the one built here)
   HOROTE2_BASELINE=PATH   a second horote2, measured in the same rounds, for before/after
   ROUNDS=N                rounds of every measurement (default 9)
-  BUS=both|session|none   with a session bus, without one, or both (default)
+  BUS=session|none|both   with a session bus (default), without one, or both
+  CPUS=LIST               the CPUs the run and everything it starts are pinned to
+                          (as taskset -c takes them, e.g. 2-7); default: every CPU
   YARDSTICK=DIR           a folder with a shared qt_min.cpp, measured beside ours as a
                           cross-check (default: ../shared/perf, when it is there; empty: none)
   LABEL=TEXT              a line saying what this run measures, for the report
@@ -42,10 +45,24 @@ import report  # noqa: E402
 import stats  # noqa: E402
 
 SECTIONS = ["startup", "change", "held", "paint", "huge", "instructions"]
+SCREEN = "2560x2400"  # the virtual X server's, tall enough for the window at scale 4
 BUILD = pathlib.Path("build/default")
-# Where each program has its red slider's left arrow, in window pixels.
-HOROTE2_ARROW = "58,91"
-MINIMAL_ARROW = "27,390"
+# Where each program has its red slider's left arrow, a point of its trough
+# near that arrow and its thumb at 255, in window pixels at scale 1.
+HOROTE2_SPOTS = {"arrow": (58, 91), "trough": (80, 91), "thumb": (197, 91)}
+MINIMAL_SPOTS = {"arrow": (27, 390), "trough": (50, 390), "thumb": (470, 390)}
+# The kinds of change measured at the arrow's click, and who is measured: a
+# click at scale 2 and at 4 (its pixels four times scale 2's), and the
+# thumb dragged (qtgui_minimal has no drag).
+CHANGES = [("step", 1, None), ("step2", 2, ("horote2", "baseline", "qt_minimal", "qtgui_minimal")),
+           ("step4", 4, ("horote2", "baseline", "qtgui_minimal")),
+           ("drag", 1, ("horote2", "baseline", "qt_minimal", "qt_min"))]
+HOLDS = [("held", "arrow", 1), ("trough", "trough", 1), ("held2", "arrow", 2), ("trough2", "trough", 2)]
+
+
+def spot(name, which, scale=1):
+    x, y = (HOROTE2_SPOTS if name in ("horote2", "baseline") else MINIMAL_SPOTS)[which]
+    return f"{x * scale},{y * scale}"
 
 
 def usage_and_sections(arguments):
@@ -60,7 +77,7 @@ def usage_and_sections(arguments):
 
 
 def buses_wanted():
-    choice = os.environ.get("BUS", "both")
+    choice = os.environ.get("BUS", "session")
     if choice not in ("both", "session", "none"):
         print(f"BUS is both, session or none, not {choice}", file=sys.stderr)
         sys.exit(2)
@@ -113,7 +130,7 @@ class Bench:
 
     SECTIONS = SECTIONS
     CLICKS = 16  # timed clicks a round
-    HOLD_SECONDS = 10
+    HOLD_SECONDS = 5
     HUGE_ROUNDS = 3
     HUGE_BOUND_KB = 65536  # one frame of the huge window would be 4 GB
     COUNTED_CLICKS = 20  # clicks under callgrind
@@ -124,23 +141,23 @@ class Bench:
         self.profiles = pathlib.Path(os.environ.get("PROFILES") or work)
         self.profiles.mkdir(parents=True, exist_ok=True)
         self.headline = buses[0]
+        self.screen = SCREEN
+        self.load_at_start = " ".join(open("/proc/loadavg").read().split()[:3])
         self.rounds = int(os.environ.get("ROUNDS", "9"))
         self.records = collections.defaultdict(lambda: collections.defaultdict(list))
         self.counts = {}  # instructions: (what, entry) -> number
         horote2 = os.environ.get("HOROTE2") or str(BUILD / "horote2")
         self.command = {"horote2": [horote2], "qt_minimal": [str(BUILD / "bench/qt_minimal")],
                         "qtgui_minimal": [str(BUILD / "bench/qtgui_minimal")]}
-        self.arrow = {"horote2": HOROTE2_ARROW, "qt_minimal": MINIMAL_ARROW, "qtgui_minimal": MINIMAL_ARROW}
+        self.arrow = {name: spot(name, "arrow") for name in ("horote2", "baseline", "qt_minimal", "qtgui_minimal", "qt_min")}
         self.contenders = ["horote2"]
         if os.environ.get("HOROTE2_BASELINE"):
             self.command["baseline"] = [os.environ["HOROTE2_BASELINE"]]
-            self.arrow["baseline"] = HOROTE2_ARROW
             self.contenders.append("baseline")
         self.programs = self.contenders + ["qt_minimal", "qtgui_minimal"]
         if yardstick:
             # It quits after its first frame without --stay.
             self.command["qt_min"] = [str(BUILD / "bench/qt_min"), "--stay"]
-            self.arrow["qt_min"] = MINIMAL_ARROW
             self.programs.append("qt_min")
         # What a round runs: every program with each bus, as program@bus.
         self.order = [f"{name}@{bus}" for bus in buses for name in self.programs]
@@ -152,7 +169,7 @@ class Bench:
         return prefix + list(wrapper) + self.command[name]
 
     PROBE_LINES = {"start": "RESULT", "step": "STEP", "expose": "EXPOSE", "resize": "RESIZE", "hold": "HOLD",
-                   "huge": "HUGE"}
+                   "drag": "DRAG", "huge": "HUGE"}
 
     def probe(self, mode, *arguments, entry=None, program=None, environment=None):
         """xprobe's result lines. A run that gives none (its program's window
@@ -183,30 +200,45 @@ class Bench:
                                     ("xcpu", "x_cpu_ms")):
                     self.record(f"{metric}{scale}", entry, result[key])
 
-    # One committed change (a click on the arrow), the whole window exposed, and
-    # the whole window repainted at a new size, each as the median of its steps.
+    # One committed change (a click on the arrow) at scales 1, 2 and 4, a move
+    # of the dragged thumb, the whole window exposed, and the whole window
+    # repainted at a new size, each as the median of its steps.
     def change_round(self, order):
-        for kind in ("step", "expose", "resize"):
+        kinds = CHANGES + [("expose", 1, None), ("resize", 1, None)]
+        for kind, scale, who in kinds:
             for entry in order:
-                steps = self.probe(kind, "-X", str(self.xvfb), "-n", str(self.CLICKS), "-g", "100", "-q", "80", "-c",
-                                   self.arrow[entry.split("@")[0]], entry=entry)
+                name = entry.split("@")[0]
+                if who and name not in who:
+                    continue
+                mode = {"step2": "step", "step4": "step"}.get(kind, kind)
+                steps = self.probe(mode, "-X", str(self.xvfb), "-n", str(self.CLICKS), "-g", "100", "-q", "80", "-c",
+                                   spot(name, "thumb" if kind == "drag" else "arrow", scale), entry=entry,
+                                   environment={"QT_SCALE_FACTOR": str(scale)})
                 for key in ("both_us", "client_us", "x_us", "lat_us", "area_px"):
                     self.record(f"{kind}.{key}", entry, stats.median([step[key] for step in steps]))
 
-    # The red slider's left arrow held (from 255 the repeat stays in range).
+    # The red slider's left arrow held (from 255 the repeat stays in range),
+    # and its trough near that arrow (paging down until the thumb reaches the
+    # pointer), at scales 1 and 2.
     def held_round(self, order):
-        for entry in order:
-            held, = self.probe("hold", "-X", str(self.xvfb), "-H", str(self.HOLD_SECONDS), "-c",
-                               self.arrow[entry.split("@")[0]], entry=entry)
-            for key in ("both_pct", "client_cpu_pct", "x_cpu_pct", "bursts"):
-                self.record(f"held.{key}", entry, held[key])
-            per_change = held["both_pct"] / 100 * held["secs"] / held["bursts"] * 1e6 if held["bursts"] else -1
-            self.record("held.per_change_us", entry, per_change)
+        for kind, which, scale in HOLDS:
+            for entry in order:
+                name = entry.split("@")[0]
+                if scale != 1 and name == "qt_min":
+                    continue
+                held, = self.probe("hold", "-X", str(self.xvfb), "-H", str(self.HOLD_SECONDS), "-c",
+                                   spot(name, which, scale), entry=entry, environment={"QT_SCALE_FACTOR": str(scale)})
+                for key in ("both_pct", "client_cpu_pct", "x_cpu_pct", "bursts"):
+                    self.record(f"{kind}.{key}", entry, held[key])
+                per_change = held["both_pct"] / 100 * held["secs"] / held["bursts"] * 1e6 if held["bursts"] else -1
+                self.record(f"{kind}.per_change_us", entry, per_change)
 
     PAINT_BENCHMARKS = ["committedChange/1", "committedChange/2", "fullRepaint/1", "fullRepaint/2",
-                        "ourPainterDiscs/0", "ourPainterDiscs/1", "qpainterDiscs/0", "qpainterDiscs/1"]
+                        "ourPainterDiscs/0", "ourPainterDiscs/1", "qpainterDiscs/0", "qpainterDiscs/1",
+                        "captionFit/1", "captionFit/4", "captionFit/16"]
 
-    # The painting benchmarks, one process a round; CPU of the whole process.
+    # The painting benchmarks, one process a round; CPU of the whole process,
+    # and the lines the caption fit measured.
     def paint_round(self, order):
         out = self.runner.run([str(BUILD / "bench/paint_bench"), "--benchmark_min_time=0.2",
                                "--benchmark_format=csv"])
@@ -215,6 +247,9 @@ class Bench:
             name = cells[0].strip('"').removesuffix("/process_time")
             if name in self.PAINT_BENCHMARKS:
                 self.record("paint." + name.replace("/", ""), "bench", float(cells[3]))
+                measured = re.search(r"measured=(\d+)", line)
+                if measured:
+                    self.record("paint." + name.replace("/", "") + ".measured", "bench", float(measured.group(1)))
 
     # The window made 32767 x 32767 pixels, with the headline bus only: a frame
     # of that size would be 4 GB, so a program painting all of it may take that much.
@@ -253,6 +288,25 @@ class Bench:
                 self.counts[("measured", entry)] = measured
             if 0 in totals:
                 self.counts[("click", entry)] = (totals[self.COUNTED_CLICKS][0] - totals[0][0]) / self.COUNTED_CLICKS
+        # horote2's click at scales 2 and 4: its cost should grow with its pixels.
+        for entry in [f"{name}@{self.headline}" for name in self.contenders]:
+            for scale in (2, 4):
+                self.counts[(f"click{scale}", entry)] = self.click_instructions(entry, scale)
+
+    def click_instructions(self, entry, scale):
+        totals = []
+        for clicks in (0, self.COUNTED_CLICKS):
+            out_file = self.profiles / f"callgrind.{entry}.scale{scale}.{clicks}"
+            for stale in out_file.parent.glob(out_file.name + ".*"):
+                stale.unlink()
+            valgrind = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}.%p"]
+            arguments = ["step", "-n", str(clicks), "-g", "100", "-q", "500", "-t", "120000", "-c",
+                         spot(entry.split("@")[0], "arrow", scale)]
+            command = [str(BUILD / "bench/xprobe"), *arguments, "--", *self.launch(entry, valgrind)]
+            self.runner.run(command, limit=600, stderr=subprocess.STDOUT,
+                            env=dict(os.environ, QT_SCALE_FACTOR=str(scale)))
+            totals.append(program_counts(out_file)[0])
+        return (totals[1] - totals[0]) / self.COUNTED_CLICKS
 
     def warm_up(self, section):
         """Untimed, before each section: the page cache, the font cache, the
@@ -328,6 +382,8 @@ def main():
         os.environ["HOROTE2_BENCH_BUS"] = "1"
         os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, __file__, *sys.argv[1:]])
 
+    if os.environ.get("CPUS"):
+        os.sched_setaffinity(0, cpu_list(os.environ["CPUS"]))
     # Paths given in the environment are taken from where the script was started.
     for variable in ("HOROTE2", "HOROTE2_BASELINE", "PROFILES"):
         if os.environ.get(variable):
@@ -359,9 +415,9 @@ def main():
     work = pathlib.Path(tempfile.mkdtemp())
     xvfb = None
     try:
-        # Tall enough for the window at scale 2.
+        # Tall enough for the window at scale 4.
         read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "2560x1600x24",
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN + "x24",
                                  "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as display:
@@ -387,6 +443,15 @@ def main():
     path.write_text(text)
     print(text)
     print(f"wrote {path}", file=sys.stderr)
+
+
+def cpu_list(text):
+    """The CPUs of a list as taskset -c takes it: 2-5,8."""
+    cpus = set()
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        cpus.update(range(int(first), int(last or first) + 1))
+    return cpus
 
 
 def run_soak(runner):

@@ -128,7 +128,7 @@ void qpainterDiscs(benchmark::State& state)
 // The red label's fit of its 256 captions through Qt's text engine, the
 // channel's name said 1, 4 and 16 times over as a longer name would make
 // them, in the label's room at scale 1: a fresh engine each time (nothing
-// measured kept), the lines it measured as a counter.
+// measured kept), the lines it measured in the label.
 struct CountedText : forms::TextEngine {
     int measureText(const std::string& text, const forms::TextStyle& style) override
     {
@@ -160,7 +160,8 @@ void captionFit(benchmark::State& state)
         text.measured = 0;
         benchmark::DoNotOptimize(forms::fittedTextStyle(designed, 2600 / 15, captions, text));
     }
-    state.counters["measured"] = text.measured;
+    // A label, not a counter, which the CSV output would want of every benchmark.
+    state.SetLabel("measured=" + std::to_string(text.measured));
 }
 BENCHMARK(captionFit)->Arg(1)->Arg(4)->Arg(16)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 

@@ -18,8 +18,12 @@ AGAINST_MINIMAL = [  # what, metric, target against qt_minimal
     ("peak RSS, scale 1", "rss1", 0.9),
     ("peak RSS, scale 2", "rss2", 0.9),
     ("one arrow click, program + X CPU", "step.both_us", 0.8),
+    ("one arrow click, scale 2, program + X CPU", "step2.both_us", 0.8),
     ("held arrow, program + X CPU", "held.both_pct", 0.8),
-    ("click → pixels latency", "step.lat_us", 1.0),
+    ("held arrow, scale 2, program + X CPU", "held2.both_pct", 0.8),
+    ("held trough, program + X CPU", "trough.both_pct", 0.8),
+    ("held trough, scale 2, program + X CPU", "trough2.both_pct", 0.8),
+    ("click → pixels latency", "step.lat_us", 0.8),
 ]
 WITHIN_QTGUI = 1.05
 STARTUP_INSTRUCTIONS = 0.92
@@ -27,8 +31,8 @@ STARTUP_INSTRUCTIONS = 0.92
 
 def section_of(metric):
     return {"painted": "startup", "cpu1": "startup", "cpu2": "startup", "rss": "startup", "step": "change",
-            "held": "held"}[next(key for key in ("painted", "cpu1", "cpu2", "rss", "step", "held")
-                                 if metric.startswith(key))]
+            "drag": "change", "held": "held", "trough": "held"}[
+        next(key for key in ("painted", "cpu1", "cpu2", "rss", "step", "drag", "held", "trough") if metric.startswith(key))]
 
 
 def write(bench, minutes, soak):
@@ -103,7 +107,9 @@ def write(bench, minutes, soak):
     add(f"Measured by `bench/run.sh{' ' + ' '.join(bench.sections) if bench.sections != bench.SECTIONS else ''}` "
         f"on {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())} in about {minutes} min, on a machine with")
     add(f"{os.cpu_count()} cores ({cpu}), Debian {open('/etc/debian_version').read().strip()}, "
-        f"Xvfb 2560 × 1600 × 24; load average {' '.join(open('/proc/loadavg').read().split()[:3])} at the end.")
+        f"Xvfb {bench.screen.replace('x', ' × ')} × 24; "
+        + (f"pinned to CPUs {os.environ['CPUS']}; " if os.environ.get("CPUS") else "")
+        + f"load average {bench.load_at_start} at the start and {' '.join(open('/proc/loadavg').read().split()[:3])} at the end.")
     add(f"horote2: `{horote2}`" + ("" if os.environ.get("HOROTE2") else
                                    f" built from {revision}{'+changes' if changed else ''}") + ".")
     if "baseline" in bench.contenders:
@@ -169,6 +175,23 @@ def write(bench, minutes, soak):
             add(f"| {program_label(entry)} | " + " | ".join(stats.figure(r[f'step.{key}'][entry], 0) for key in
                                                           ("both_us", "client_us", "x_us", "lat_us", "area_px")) + " |")
         add("")
+        add("")
+        add("The same click at scales 2 and 4 (QT_SCALE_FACTOR, the arrow at its scaled place), where the")
+        add("program is measured there; and a move of the red slider's thumb, dragged 2 pixels at a time")
+        add("from 255 (horote2 shows the thumb only and commits on release; Qt Widgets' scroll bar commits")
+        add("every move, so its move repaints the discs too; qtgui_minimal has no drag).")
+        add("")
+        add("| program | scale 2: program + X, µs | click → pixels, µs | scale 4: program + X, µs | click → pixels, µs | scale 4 / scale 2 | drag move: program + X, µs | move → pixels, µs |")
+        add("| --- | --- | --- | --- | --- | --- | --- | --- |")
+        for entry in bench.order:
+            has = lambda kind: bool(r[f"{kind}.both_us"].get(entry))  # noqa: E731
+            cell = lambda kind, key: stats.figure(r[f"{kind}.{key}"][entry], 0) if has(kind) else "—"  # noqa: E731
+            ratio = (stats.spread(stats.ratios(r["step4.both_us"][entry], r["step2.both_us"][entry]))
+                     if has("step4") and has("step2") else "—")
+            add(f"| {program_label(entry)} | {cell('step2', 'both_us')} | {cell('step2', 'lat_us')} | "
+                f"{cell('step4', 'both_us')} | {cell('step4', 'lat_us')} | {ratio} | {cell('drag', 'both_us')} | "
+                f"{cell('drag', 'lat_us')} |")
+        add("")
         add("| program | expose: program + X, µs | program µs | X µs | repaint: program + X, µs | program µs | X µs | one change / repaint |")
         add("| --- | --- | --- | --- | --- | --- | --- | --- |")
         for entry in bench.order:
@@ -179,18 +202,25 @@ def write(bench, minutes, soak):
 
     if wants("held"):
         add("")
-        add("## Held arrow")
+        add("## Held arrow and held trough")
         add("")
-        add(f"`bench/xprobe hold -H {bench.HOLD_SECONDS}`: the red slider's left arrow pressed for {bench.HOLD_SECONDS} s; CPU of program")
-        add("and X server over the hold, as a percentage of one core; *changes* counts bursts of damage")
-        add("(one per committed change). The repeat's first delay and period are each program's own.")
-        add("")
-        add("| program | program + X, % | program % | X % | changes | program + X per change, µs |")
-        add("| --- | --- | --- | --- | --- | --- |")
-        for entry in bench.order:
-            add(f"| {program_label(entry)} | {stats.figure(r['held.both_pct'][entry], 3)} | "
-                f"{stats.figure(r['held.client_cpu_pct'][entry], 3)} | {stats.figure(r['held.x_cpu_pct'][entry], 3)} | "
-                f"{stats.figure(r['held.bursts'][entry], 0)} | {stats.figure(r['held.per_change_us'][entry], 0)} |")
+        add(f"`bench/xprobe hold -H {bench.HOLD_SECONDS}`: the red slider's left arrow, or its trough just right of that")
+        add(f"arrow, pressed for {bench.HOLD_SECONDS} s at scales 1 and 2; CPU of program and X server over the hold, as a")
+        add("percentage of one core; *changes* counts bursts of damage (one per committed change). The")
+        add("repeat's first delay and period are each program's own; a held trough pages down until the")
+        add("thumb reaches the pointer (qtgui_minimal goes on repainting its bar at 0).")
+        for kind, what in (("held", "Arrow, scale 1"), ("trough", "Trough, scale 1"), ("held2", "Arrow, scale 2"),
+                           ("trough2", "Trough, scale 2")):
+            add("")
+            add(f"### {what}")
+            add("")
+            add("| program | program + X, % | program % | X % | changes | program + X per change, µs |")
+            add("| --- | --- | --- | --- | --- | --- |")
+            for entry in bench.order:
+                if r[f"{kind}.both_pct"].get(entry):
+                    add(f"| {program_label(entry)} | {stats.figure(r[f'{kind}.both_pct'][entry], 3)} | "
+                        f"{stats.figure(r[f'{kind}.client_cpu_pct'][entry], 3)} | {stats.figure(r[f'{kind}.x_cpu_pct'][entry], 3)} | "
+                        f"{stats.figure(r[f'{kind}.bursts'][entry], 0)} | {stats.figure(r[f'{kind}.per_change_us'][entry], 0)} |")
 
     if wants("instructions"):
         add("")
@@ -215,6 +245,11 @@ def write(bench, minutes, soak):
                 mine, theirs = bench.counts.get(("click", f"{name}@{head}")), bench.counts.get(("click", f"{reference}@{head}"))
                 if mine and theirs:
                     add(f"\nOne click, {name_of(name)} / {reference}, instructions: {mine / theirs:.4f}.")
+        for name in bench.contenders:
+            one, two, four = (bench.counts.get((key, f"{name}@{head}")) for key in ("click", "click2", "click4"))
+            if one and two and four:
+                add(f"\nOne click of {name_of(name)} by scale, instructions: {one:,.0f} at scale 1, {two:,.0f} at 2, "
+                    f"{four:,.0f} at 4; scale 4 / scale 2 {four / two:.2f} for 4 times the pixels.")
 
     if wants("huge"):
         add("")
@@ -259,6 +294,21 @@ def write(bench, minutes, soak):
         add(f"| our painter / QPainter, whole-pixel circles | {stats.spread(stats.ratios(p('ourPainterDiscs1'), p('qpainterDiscs1')))} |")
         add(f"| one change / whole window, scale 1 | {stats.spread(stats.ratios(p('committedChange1'), p('fullRepaint1')))} |")
         add(f"| one change / whole window, scale 2 | {stats.spread(stats.ratios(p('committedChange2'), p('fullRepaint2')))} |")
+        if r.get("paint.captionFit1"):
+            add("")
+            add("The red label's fit of its 256 captions through Qt's text engine, with the channel's name said")
+            add("1, 4 and 16 times over (the caption 15, 33 and 105 characters), in the label's room at scale 1:")
+            add("the lines it measures and its CPU. Its cost should grow no faster than the text.")
+            add("")
+            add("| caption | lines measured | process CPU, µs | text / the 1× caption's | CPU / the 1× caption's | no faster than the text |")
+            add("| --- | --- | --- | --- | --- | --- |")
+            characters = {1: 15, 4: 33, 16: 105}
+            for times in (1, 4, 16):
+                growth = characters[times] / characters[1]
+                cost = stats.ratios(p(f'captionFit{times}'), p('captionFit1'))
+                add(f"| name {times}× | {stats.figure(p(f'captionFit{times}.measured'), 0)} | "
+                    f"{stats.figure(p(f'captionFit{times}'), 1)} | {growth:.2f} | {stats.spread(cost)} | "
+                    f"{'—' if times == 1 else '**holds**' if stats.median(cost) <= growth else '**does not hold**'} |")
 
     if bench.yardstick and wants("startup"):
         q, m = f"qt_minimal@{head}", f"qt_min@{head}"

@@ -18,6 +18,10 @@
 //   resize the same, for the window made one pixel taller and back.
 //   hold   -X PID -c X,Y -H SECONDS
 //          the button held at X,Y: CPU over the hold and bursts of damage.
+//   drag   -X PID -c X,Y [-d DX] [-n N] [-g GAP_MS] [-q QUIET_MS]
+//          the button pressed at X,Y (a scroll bar's thumb), then N moves of
+//          DX pixels (default -2) with it held, after three warm-up moves:
+//          per move what step gives per click; released at the end.
 //   huge   the window made 32767 x 32767 pixels: the peak resident memory
 //          before and after, and whether the program still runs.
 
@@ -255,8 +259,8 @@ int usage()
 {
     std::fprintf(
         stderr,
-        "usage: xprobe start|step|expose|resize|hold|huge [-q QUIET_MS] [-t TIMEOUT_MS] [-X XSERVER_PID]\n"
-        "       [-c X,Y] [-n STEPS] [-g GAP_MS] [-H SECONDS] -- PROGRAM [ARGS...]\n");
+        "usage: xprobe start|step|expose|resize|hold|drag|huge [-q QUIET_MS] [-t TIMEOUT_MS] [-X XSERVER_PID]\n"
+        "       [-c X,Y] [-n STEPS] [-g GAP_MS] [-H SECONDS] [-d DX] -- PROGRAM [ARGS...]\n");
     return 2;
 }
 
@@ -267,11 +271,11 @@ int main(int argc, char** argv)
     if (argc < 2)
         return usage();
     const std::string mode = argv[1];
-    int quietMs = -1, timeoutMs = 5000, steps = 16, gapMs = 100, x = -1, y = -1;
+    int quietMs = -1, timeoutMs = 5000, steps = 16, gapMs = 100, x = -1, y = -1, dragX = -2;
     double holdSeconds = 10;
     Probe probe;
     optind = 2;
-    for (int option; (option = getopt(argc, argv, "+q:t:X:c:n:g:H:")) != -1;) {
+    for (int option; (option = getopt(argc, argv, "+q:t:X:c:n:g:H:d:")) != -1;) {
         switch (option) {
         case 'q':
             quietMs = std::atoi(optarg);
@@ -294,11 +298,14 @@ int main(int argc, char** argv)
         case 'H':
             holdSeconds = std::atof(optarg);
             break;
+        case 'd':
+            dragX = std::atoi(optarg);
+            break;
         default:
             return usage();
         }
     }
-    const bool clicks = mode == "step" || mode == "hold";
+    const bool clicks = mode == "step" || mode == "hold" || mode == "drag";
     if (optind >= argc ||
         (mode != "start" && mode != "expose" && mode != "resize" && mode != "huge" && !clicks) ||
         (clicks && x < 0))
@@ -360,6 +367,20 @@ int main(int argc, char** argv)
                 XTestFakeButtonEvent(probe.display, 1, False, 0);
                 XFlush(probe.display);
             });
+    } else if (mode == "drag") {
+        XTestFakeButtonEvent(probe.display, 1, True, 0);
+        XFlush(probe.display);
+        probe.collect(milliseconds(300), milliseconds(600));
+        int pointerX = rootX;
+        measureSteps(
+            probe, "DRAG", steps, gapMs, quietMs, [] {},
+            [&](int) {
+                pointerX += dragX;
+                XTestFakeMotionEvent(probe.display, -1, pointerX, rootY, 0);
+                XFlush(probe.display);
+            });
+        XTestFakeButtonEvent(probe.display, 1, False, 0);
+        XSync(probe.display, False);
     } else if (mode == "expose") {
         int left = 0, top = 0;
         XTranslateCoordinates(probe.display, probe.window, probe.root, 0, 0, &left, &top, &child);

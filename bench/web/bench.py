@@ -1,12 +1,14 @@
 """Measures horote2.html side by side with minimal.html, a page of the same
 shape done the browser's own way, in headless Chromium and in headless
 Firefox ESR, each page loaded in turn within every round: navigation to the
-first contentful paint (the browser's own paint timing) in both browsers;
-in Chromium, which counts its script time (ScriptDuration, through the
-DevTools protocol), the script time of a step of the red slider by the left
-arrow key in both pages; and in each browser the CPU it spends while
-horote2.html's red slider's left arrow is held for ten seconds (its own
-repeat), against ten idle seconds.
+first contentful paint (the browser's own paint timing) and the first frame
+that shows the page's canvas (its window; horote2.html's first paint is its
+starting notice) in both browsers; in Chromium, which counts its script time
+(ScriptDuration, through the DevTools protocol), the script time of a step
+of the red slider by the left arrow key in both pages, and in both browsers
+the main thread's time of such a step by the page's own clock; and in each
+browser the CPU it spends while horote2.html's red slider's left arrow is
+held for ten seconds (its own repeat), against ten idle seconds.
 
 usage: python3 bench.py HOROTE2_HTML MINIMAL_HTML RUNS RESULTS_MD [REVISION]
 """
@@ -29,6 +31,66 @@ LEFT_KEY = "\ue012"
 RED = {"horote2": '[role=slider][aria-label="赤(Red)"]', "minimal": 'input[aria-label="red"]'}
 TARGETS = {"first paint": 1.1, "key step": 2.0, "file bytes": 160 * 1024}
 ENGINES = {"chromium": "Chromium", "firefox": "Firefox ESR"}
+
+
+# Run before any script of every page: the time of the first frame in which a
+# canvas of some size is shown, as the page's clock has it once that frame's
+# rendering is over (a message posted from its animation callback).
+FRAME_WATCH = """() => {
+    const shown = () => [...document.querySelectorAll('canvas')].some(
+        c => c.width * c.height >= 10000 && c.getClientRects().length > 0);
+    const look = () => {
+        if (window.canvasFrame !== undefined)
+            return;
+        if (shown()) {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => { window.canvasFrame = performance.now(); };
+            channel.port2.postMessage(0);
+            window.canvasFrame = null;
+            return;
+        }
+        requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+}"""
+
+# Installed in a page: the main thread's time of each key step, by the page's
+# clock: the key's handlers (from a capture listener on the window, the first
+# to hear it, to a message posted there, which comes once every handler is
+# done) and the frame after it (from an animation callback asked for there,
+# the first of that frame, to a message posted from it, once the frame is
+# rendered).
+STEP_CLOCK = """
+    window.stepTimes = [];
+    window.addEventListener('keydown', () => {
+        const start = performance.now(), handlers = new MessageChannel();
+        let spent = 0;
+        handlers.port1.onmessage = () => { spent += performance.now() - start; };
+        handlers.port2.postMessage(0);
+        requestAnimationFrame(() => {
+            const frameStart = performance.now(), frame = new MessageChannel();
+            frame.port1.onmessage = () => { window.stepTimes.push(spent + performance.now() - frameStart); };
+            frame.port2.postMessage(0);
+        });
+    }, true);
+"""
+
+
+def watch_frames(browser):
+    if hasattr(browser, "devtools"):
+        browser.devtools("Page.addScriptToEvaluateOnNewDocument", {"source": "(" + FRAME_WATCH + ")()"})
+    else:
+        browser.command("script.addPreloadScript", functionDeclaration=FRAME_WATCH)
+
+
+def canvas_frame(browser):
+    """Milliseconds from navigation to the first frame showing a canvas."""
+    for _ in range(200):
+        frame = browser.call("return window.canvasFrame", ())
+        if frame:
+            return frame
+        time.sleep(0.05)
+    raise RuntimeError("no canvas shown")
 
 
 def first_paint(browser, page):
@@ -98,6 +160,23 @@ def key_steps(browser, name):
     return 1000 * (script_seconds(browser) - before) / KEY_STEPS
 
 
+def clocked_steps(browser, name):
+    """Milliseconds of the main thread a step of the red slider takes by
+    the page's clock (STEP_CLOCK), each step a left arrow key a frame or so
+    after the last."""
+    browser.call(STEP_CLOCK + "document.querySelector(arguments[0]).focus()", (RED[name],))
+    time.sleep(0.2)
+    keys = []
+    for _ in range(KEY_STEPS):
+        keys += [{"type": "keyDown", "value": LEFT_KEY}, {"type": "keyUp", "value": LEFT_KEY},
+                 {"type": "pause", "duration": 50}]
+    browser.perform([{"type": "key", "id": "keyboard", "actions": keys}])
+    browser.release()
+    time.sleep(0.2)
+    times = browser.call("return window.stepTimes", ())
+    return sum(times) / len(times)
+
+
 def held_arrow(browser, page):
     """CPU idle and with the red slider's left arrow held, and the steps it made."""
     first_paint(browser, page)
@@ -122,27 +201,37 @@ def measure(engine, pages, runs):
     """One browser's rounds: per page, the first paints and (where the
     browser counts script time) the key steps; then the held arrow."""
     profile = tempfile.mkdtemp(prefix="horote2-bench-")
+    # Firefox's clock to the microsecond, not coarsened to the millisecond
+    # (its own preferences file, which the driver's user.js leaves as it is).
+    pathlib.Path(profile, "prefs.js").write_text('user_pref("privacy.reduceTimerPrecision", false);\n')
     browser = browsers.ENGINES[engine](1, profile, False, True)
     try:
         counts_script = hasattr(browser, "devtools")
         if counts_script:
             browser.devtools("Performance.enable", {})
+        watch_frames(browser)
         for page in pages.values():  # warm-up
             first_paint(browser, page)
         paints = {name: [] for name in pages}
+        frames = {name: [] for name in pages}
         steps = {name: [] for name in pages}
+        clocked = {name: [] for name in pages}
         for run in range(runs):
             order = list(pages) if run % 2 == 0 else list(reversed(pages))
             for name in order:
                 paints[name].append(first_paint(browser, pages[name]))
+                frames[name].append(canvas_frame(browser))
                 if counts_script:
                     steps[name].append(key_steps(browser, name))
+                first_paint(browser, pages[name])
+                clocked[name].append(clocked_steps(browser, name))
         held = held_arrow(browser, pages["horote2"])
         version = browser.call("return navigator.userAgent", ())
     finally:
         browser.close()
         shutil.rmtree(profile, ignore_errors=True)
-    return {"paints": paints, "steps": steps if counts_script else None, "held": held, "version": version}
+    return {"paints": paints, "frames": frames, "steps": steps if counts_script else None, "clocked": clocked,
+            "held": held, "version": version}
 
 
 def grain(values):
@@ -151,10 +240,18 @@ def grain(values):
 
 
 def engine_report(engine, result):
-    paints, steps, held = result["paints"], result["steps"], result["held"]
+    paints, frames, steps, clocked, held = (result[key] for key in ("paints", "frames", "steps", "clocked", "held"))
     paint_ratios = stats.ratios(paints["horote2"], paints["minimal"])
+    frame_ratios = stats.ratios(frames["horote2"], paints["minimal"])
+    clocked_ratios = stats.ratios(clocked["horote2"], clocked["minimal"])
     rows = [f"| first contentful paint, horote2.html / minimal.html, {ENGINES[engine]} | "
-            f"{stats.spread(paint_ratios)} | ≤ {TARGETS['first paint']} | {stats.verdict(paint_ratios, TARGETS['first paint'])} |"]
+            f"{stats.spread(paint_ratios)} | ≤ {TARGETS['first paint']} | {stats.verdict(paint_ratios, TARGETS['first paint'])} |",
+            f"| the window's first frame, horote2.html / minimal.html's first contentful paint, {ENGINES[engine]} | "
+            f"{stats.spread(frame_ratios)} | ≤ {TARGETS['first paint']} | {stats.verdict(frame_ratios, TARGETS['first paint'])} |"]
+    if not steps:
+        rows.append(f"| main-thread time of a step by the arrow key (the page's clock), horote2.html / minimal.html, "
+                    f"{ENGINES[engine]} | {stats.spread(clocked_ratios)} | ≤ {TARGETS['key step']} | "
+                    f"{stats.verdict(clocked_ratios, TARGETS['key step'])} |")
     if steps:
         step_ratios = stats.ratios(steps["horote2"], steps["minimal"])
         rows.append(f"| script time of a step by the arrow key, horote2.html / minimal.html, {ENGINES[engine]} | "
@@ -167,7 +264,14 @@ def engine_report(engine, result):
     figures = [f"## {ENGINES[engine]}", "", f"`{result['version']}`", "",
                "| | horote2.html | minimal.html |", "| --- | --- | --- |",
                f"| navigation → first contentful paint, ms (in steps of {grain(paints['horote2'] + paints['minimal']):g} ms) | "
-               f"{stats.figure(paints['horote2'], 1)} | {stats.figure(paints['minimal'], 1)} |"]
+               f"{stats.figure(paints['horote2'], 1)} | {stats.figure(paints['minimal'], 1)} |",
+               f"| navigation → the first frame showing the canvas, ms | {stats.figure(frames['horote2'], 1)} | "
+               f"{stats.figure(frames['minimal'], 1)} |",
+               f"| main-thread time of a step by the left arrow key, the page's clock ({KEY_STEPS} a round), ms | "
+               f"{stats.figure(clocked['horote2'], 3)} | {stats.figure(clocked['minimal'], 3)} |"]
+    if steps:
+        figures.append(f"| the same, horote2.html / minimal.html (not a target here: ScriptDuration is) | "
+                       f"{stats.spread(clocked_ratios)} | |")
     if steps:
         figures.append(f"| script time of a step by the left arrow key ({KEY_STEPS} a round), ms | "
                        f"{stats.figure(steps['horote2'], 3)} | {stats.figure(steps['minimal'], 3)} |")
@@ -201,13 +305,20 @@ def main():
         "# Web page figures",
         "",
         f"Measured by `bench/web/run.sh` on {time.strftime('%Y-%m-%d %H:%M UTC', started)}, horote2.html built from",
-        f"{revision}, on a machine with {os.cpu_count()} cores ({cpu}); load average {' '.join(load_before)} at the",
+        f"{revision}, on a machine with {os.cpu_count()} cores ({cpu})"
+        + (f", pinned to CPUs {os.environ['CPUS']}" if os.environ.get("CPUS") else "")
+        + f"; load average {' '.join(load_before)} at the",
         f"start, {' '.join(open('/proc/loadavg').read().split()[:3])} at the end. Headless Chromium and Firefox ESR, "
         f"{runs} interleaved rounds",
         "of both pages in each browser (after one warm-up load each). A ratio is the median of the per-round",
         "ratios, `median [IQR q1–q3; min–max]`; a page's own figures are `median (q1–q3)`. Script time is",
         "Chromium's ScriptDuration (JavaScript and WebAssembly on the page's main thread); Firefox has no such",
-        "counter that a driver can read, so its rounds measure the first paint only.",
+        "counter that a driver can read, so there a step is timed by the page's own clock (its clock to the",
+        "microsecond): the key's handlers, from a capture listener on the window to a message posted there,",
+        "and the frame after it, from its first animation callback to a message posted from that, rendering",
+        "included. The window's first frame is the first frame that shows a canvas of the page, by the page's",
+        "clock once that frame is rendered, against minimal.html's first contentful paint; horote2.html's own",
+        "first contentful paint is its starting notice.",
         "",
         f"horote2.html meets {holding} of its {len(rows)} targets in this run.",
         "",

@@ -5,6 +5,8 @@
 #
 #   bench/web/run.sh [RUNS]    RUNS loads of each page (default 9)
 #   bench/web/run.sh --help
+#
+#   CPUS=LIST   the CPUs the browsers are pinned to (as taskset -c takes them)
 set -euo pipefail
 case ${1:-} in
 -h | --help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
@@ -18,4 +20,4 @@ cmake --preset web >/dev/null
 cmake --build --preset web
 # Debian's python3, which has selenium, whatever python3 comes first on PATH.
 revision=$(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . 2>/dev/null || echo "+changes")
-/usr/bin/python3 bench/web/bench.py build/web/horote2.html bench/web/minimal.html "$runs" bench/web/RESULTS.md "$revision"
+${CPUS:+taskset -c "$CPUS"} /usr/bin/python3 bench/web/bench.py build/web/horote2.html bench/web/minimal.html "$runs" bench/web/RESULTS.md "$revision"
