@@ -94,7 +94,7 @@ private:
     }
     double refinedEnd(const std::string& end)
     {
-        return end.empty() ? 0 : refinedBound(end, text_.measureText(end, style_) - empty_);
+        return end.empty() ? 0 : refinedBound(end, text_.measureText(end, style_) - empty_, 8);
     }
 
     struct Bound {
@@ -123,11 +123,12 @@ private:
     // A bound on the width of a character wherever it stands in a line, in
     // fractional pixels, beyond what the engine adds to any line (the width
     // of an empty line). An engine rounds each width to a whole pixel; a run
-    // of eight of the character narrows that to an eighth, unless the run is
-    // drawn narrower than eight of it (joined into ligatures, say).
-    double refinedBound(const std::string& character, double one)
+    // of 32 of the character narrows that to a thirty-second (so that a line
+    // of a few pixels to spare is rarely left to be measured whole), unless
+    // the run is drawn narrower than 32 of it (joined into ligatures, say).
+    // A shared end, itself much of a line, is refined by a shorter run.
+    double refinedBound(const std::string& character, double one, int run = 32)
     {
-        constexpr int run = 8;
         std::string copies;
         for (int i = 0; i < run; ++i)
             copies += character;

@@ -160,17 +160,25 @@ std::vector<std::string> longerCaptions(int times)
     return captions;
 }
 
+// The characters of a line of UTF-8.
+std::size_t charactersOf(const std::string& line)
+{
+    return std::count_if(line.begin(), line.end(), [](char byte) { return (byte & 0xC0) != 0x80; });
+}
+
 // Captions with the name four and sixteen times over, in the label's room:
-// the height found is the one measuring every line gives, from no more
-// measurements than the short captions' times as many.
+// the height found is the one measuring every line gives, from measurements
+// that grow no faster than the captions' characters.
 TEST(TextFit, ALongerCaptionCostsMeasurementsNoFasterThanItGrows)
 {
     const forms::Font font{"", 0, 12.75, 700};
     const forms::TextStyle designed = forms::textStyleOf(font, 15);
     const int room = 2600 / 15;
     std::map<int, int> measured;
+    std::map<int, double> characters;
     for (const int times : {1, 4, 16}) {
         const std::vector<std::string> captions = longerCaptions(times);
+        characters[times] = static_cast<double>(charactersOf(captions.back()));
         for (const auto rounding : {FractionalEngine::Rounding::Up, FractionalEngine::Rounding::Nearest}) {
             FractionalEngine engine(rounding), measuring(rounding);
             EXPECT_EQ(forms::fittedTextStyle(designed, room, captions, engine).pixelHeight,
@@ -179,8 +187,8 @@ TEST(TextFit, ALongerCaptionCostsMeasurementsNoFasterThanItGrows)
             measured[times] = std::max(measured[times], engine.measured);
         }
     }
-    EXPECT_LE(measured[4], 4 * measured[1]);
-    EXPECT_LE(measured[16], 16 * measured[1]);
+    for (const int times : {4, 16})
+        EXPECT_LE(measured[times], measured[1] * characters[times] / characters[1]) << "the name " << times << " times";
 }
 
 // A machine has the face asked for, only some of the stand-ins, or none.
