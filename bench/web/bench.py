@@ -204,7 +204,7 @@ def measure(engine, pages, runs):
     # Firefox's clock to the microsecond, not coarsened to the millisecond
     # (its own preferences file, which the driver's user.js leaves as it is).
     pathlib.Path(profile, "prefs.js").write_text('user_pref("privacy.reduceTimerPrecision", false);\n')
-    browser = browsers.ENGINES[engine](1, profile, False, True)
+    browser = browsers.ENGINES[engine](1, profile, False, True, True)
     try:
         counts_script = hasattr(browser, "devtools")
         if counts_script:
