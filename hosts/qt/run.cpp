@@ -80,7 +80,7 @@ QString reasonTheStartFailed()
                        : QStringLiteral("no Wayland compositor was found at WAYLAND_DISPLAY=\"%1\"")
                              .arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
         } else if (held.contains(QStringLiteral("platform plugin"))) {
-            // Qt says it could not find a plugin it could not open.
+            // Where descriptors ran out, Qt says it could not find the plugin it could not open.
             const char* shortage = descriptorShortage();
             reason += QStringLiteral(": ") + (shortage ? QString::fromLocal8Bit(shortage) : held);
         }
