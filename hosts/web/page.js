@@ -144,6 +144,7 @@ var horote2Page = (function () {
         if (node.width !== pixelWidth || node.height !== pixelHeight)
             Object.assign(node, {width: pixelWidth, height: pixelHeight});
         place(node, 0, 0, pixelWidth / devicePixels, pixelHeight / devicePixels);
+        horote2FullScreen.place(root);
     };
 
     page.putPixels = function (pixels, pixelWidth, pixelHeight, left, top, width, height) {
@@ -290,7 +291,10 @@ var horote2Page = (function () {
             node.textContent = UTF8ToString(caption);
     };
 
-    page.showWindow = function () { root.hidden = false; };
+    page.showWindow = function () {
+        root.hidden = false;
+        horote2FullScreen.place(root);
+    };
     page.readControlNext = function (id) { root.appendChild(controls[id].node); };
     page.focus = function (id) { controls[id].node.focus(); };
 
@@ -329,6 +333,7 @@ var horote2Page = (function () {
     function leavePage() {
         if (root)
             root.remove();
+        horote2FullScreen.place(null);
         var notice = document.getElementById('horote2-ended');
         notice.hidden = false;
         document.title = notice.dataset.title + ' – ' + document.title;

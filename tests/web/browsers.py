@@ -549,7 +549,7 @@ class Browser:
 
     def has_ended(self):
         """Nothing of the program left on the page, which says so."""
-        return self.script("return !document.querySelector('canvas, .horote2-window, button, dialog')"
+        return self.script("return !document.querySelector('canvas, .horote2-window, button:not([hidden]), dialog')"
                            " && [document.title]") == [ENDED_TITLE] and self.notices() == [ENDED_NOTICE]
 
     def notices(self):

@@ -669,6 +669,68 @@ class FitsTheViewport(unittest.TestCase):
             browser.close()
 
 
+class FullScreen(unittest.TestCase):
+    """A tablet has no F11: the page offers full screen with a button of its
+    own in its margin, never over the window, hidden where full screen is
+    not to be had or is on."""
+
+    BUTTON = ".horote2-full-screen"
+
+    def shown(self, browser):
+        return browser.script("return !!document.querySelector(arguments[0]).getClientRects().length", self.BUTTON)
+
+    def test_offered_beside_the_window_until_full_screen_is_on(self):
+        b = Browser()
+        try:
+            # Landscape: right of the window; portrait: below it.
+            for viewport in ((1024, 768), (768, 1024)):
+                with self.subTest(viewport=viewport):
+                    b.set_viewport(*viewport)
+                    b.open()
+                    self.assertTrue(self.shown(b))
+                    self.assertEqual(b.text(self.BUTTON), "全画面表示")
+                    left, top, width, height = b.box(self.BUTTON)
+                    window_left, window_top, window_width, window_height = b.box(".horote2-window")
+                    self.assertGreaterEqual(min(width, height), 24)
+                    self.assertTrue(left >= window_left + window_width or top >= window_top + window_height)
+                    self.assertLessEqual(left + width, viewport[0])
+                    self.assertLessEqual(top + height, viewport[1])
+                    self.assertIsNone(ImageChops.difference(b.window_picture(), b.canvas_picture()).getbbox())
+            b.click(self.BUTTON)
+            b.wait(lambda: b.script("return !!document.fullscreenElement"), "full screen")
+            b.wait(lambda: not self.shown(b), "the button hidden")
+            b.script("return document.exitFullscreen()")
+            b.wait(lambda: self.shown(b), "the button again")
+            # Still the program: the keys go to the slider.
+            b.keys(Keys.LEFT)
+            b.wait(lambda: b.value(RED) == 254)
+        finally:
+            b.close()
+
+    def test_hidden_where_there_is_no_room_or_no_full_screen(self):
+        b = Browser()
+        try:
+            # The margins of a square viewport are narrower than the button.
+            b.open()
+            self.assertFalse(self.shown(b))
+            # In a frame that does not allow full screen, as a platform may show it.
+            with tempfile.TemporaryDirectory() as folder:
+                pathlib.Path(folder, PAGE.name).write_bytes(PAGE.read_bytes())
+                pathlib.Path(folder, "frame.html").write_text(
+                    '<!doctype html><title>frame</title><iframe src="%s" allow="fullscreen \'none\'" width="1000" height="600"></iframe>'
+                    % PAGE.name)
+                with PageServer(folder=folder) as server:
+                    b.engine.navigate(server.url(pathlib.Path(folder, "frame.html")))
+                    inside = "const d = frames[0].document; "
+                    b.wait(lambda: b.script("return !!frames[0] && !!frames[0].document.querySelector("
+                                            "'.horote2-window:not([hidden])')"), "the page in the frame")
+                    self.assertEqual(b.script(inside + "return [frames[0].document.fullscreenEnabled,"
+                                              " d.querySelector(arguments[0]).getClientRects().length]", self.BUTTON),
+                                     [False, 0])
+        finally:
+            b.close()
+
+
 class RealWheel(unittest.TestCase):
     """Notches of a real wheel, X buttons 4 (away) and 5 (towards the user)
     pressed through XTest, over the sliders of a browser with a window on
