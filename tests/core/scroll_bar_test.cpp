@@ -1,9 +1,11 @@
-// A scroll bar's press in the toolkit: the thumb's mapping, focus, native bars, a press lost on failure.
+// A scroll bar's press in the toolkit: the part a mouse or a finger hits, the thumb's mapping, focus,
+// native bars, a press lost on failure.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "core/started_form.h"
+#include "forms/geometry.h"
 #include "forms/scroll_bar_behaviour.h"
 
 namespace {
@@ -15,10 +17,15 @@ using forms::ScrollBarPart;
 // 118 pixels of travel.
 constexpr int barWidth = 169, barHeight = 17;
 
+// A finger's square of 34 units is 24 CSS pixels at a phone's scale of 0.7;
+// a mouse's is 0.
+constexpr double finger = 34;
+
 struct Hit {
     const char* name;
     int value, x, y;
     ScrollBarPart part;
+    double target = 0;
 };
 
 void PrintTo(const Hit& row, std::ostream* out)
@@ -28,11 +35,11 @@ void PrintTo(const Hit& row, std::ostream* out)
 
 class HitTest : public testing::TestWithParam<Hit> {};
 
-TEST_P(HitTest, NamesThePartUnderThePoint)
+TEST_P(HitTest, NamesThePartUnderThePointOrTheFingerMeant)
 {
     const auto& row = GetParam();
     const ScrollBarGeometry geometry(barWidth, barHeight, 0, 255);
-    EXPECT_EQ(geometry.partAt(row.x, row.y, geometry.thumbPlaceOf(row.value)), row.part);
+    EXPECT_EQ(geometry.partAt(row.x, row.y, geometry.thumbPlaceOf(row.value), row.target), row.part);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,7 +53,23 @@ INSTANTIATE_TEST_SUITE_P(
                     Hit{"left_of_the_bar", 255, -1, 8, ScrollBarPart::None},
                     Hit{"right_of_the_bar", 255, barWidth, 8, ScrollBarPart::None},
                     Hit{"above_the_bar", 255, 80, -1, ScrollBarPart::None},
-                    Hit{"below_the_bar", 255, 80, barHeight, ScrollBarPart::None}),
+                    Hit{"below_the_bar", 255, 80, barHeight, ScrollBarPart::None},
+                    // A finger: at 120 the thumb spans 73 to 90.
+                    Hit{"finger_in_the_trough_beside_the_left_arrow", 120, 24, 8, ScrollBarPart::LineUpArrow, finger},
+                    Hit{"finger_above_the_left_arrow", 120, 8, -8, ScrollBarPart::LineUpArrow, finger},
+                    Hit{"finger_left_of_the_bar", 120, -8, 8, ScrollBarPart::LineUpArrow, finger},
+                    Hit{"finger_below_the_right_arrow", 120, 160, 24, ScrollBarPart::LineDownArrow, finger},
+                    Hit{"finger_below_the_thumb", 120, 81, 24, ScrollBarPart::Thumb, finger},
+                    Hit{"finger_amid_arrow_and_thumb", 120, 45, 8, ScrollBarPart::PageUpTrough, finger},
+                    Hit{"finger_right_of_the_thumb", 120, 100, 8, ScrollBarPart::PageDownTrough, finger},
+                    Hit{"finger_below_the_trough", 120, 45, 20, ScrollBarPart::None, finger},
+                    Hit{"finger_beyond_every_square", 120, -9, -9, ScrollBarPart::None, finger},
+                    // Where the thumb at the maximum meets the right arrow: the nearer centre.
+                    Hit{"finger_below_the_thumb_by_the_arrow", 255, 150, 20, ScrollBarPart::Thumb, finger},
+                    Hit{"finger_below_the_arrow_by_the_thumb", 255, 153, 20, ScrollBarPart::LineDownArrow, finger},
+                    // A square smaller than the part changes nothing.
+                    Hit{"mouse_beside_the_left_arrow", 120, 24, 8, ScrollBarPart::PageUpTrough},
+                    Hit{"small_square_above_the_arrow", 120, 8, -1, ScrollBarPart::None, 10}),
     [](const auto& instance) { return instance.param.name; });
 
 struct Mapping {
@@ -457,6 +480,29 @@ TEST(Cancel, AFailedChangeEndsThePressWithTheProgram)
     EXPECT_TRUE(held.started.session.ended());
     EXPECT_FALSE(held.started.platform.timerRunning());
     EXPECT_EQ(held.started.platform.reports().size(), 1u);
+}
+
+// A finger above the red slider's left arrow, off the bar: the press the
+// Session hears there steps the slider and repeats while held; a mouse's
+// there is nothing's.
+TEST(TouchTarget, AFingerBesideTheBarPressesItsArrow)
+{
+    StartedForm started;
+    forms::ScrollBar& red = started.form.hscrColor(1);
+    red.setValue(120);
+    const forms::PixelRect box = forms::realisedGeometry(red.bounds(), 15);
+    const int x = box.left + 8, y = box.top - 8;
+
+    started.session.pointerPressed(x, y);
+    started.session.pointerReleased();
+    EXPECT_EQ(red.value(), 120) << "a mouse beside the bar";
+
+    started.session.pointerPressed(x, y, finger);
+    EXPECT_EQ(red.value(), 119);
+    EXPECT_EQ(started.session.focusedControl(), &red);
+    started.platform.advance(started.session, 1000);
+    EXPECT_LT(red.value(), 119) << "held, it repeats";
+    started.session.pointerReleased();
 }
 
 } // namespace
