@@ -40,7 +40,7 @@ def main():
     page = pathlib.Path(sys.argv[1]).resolve()
     name = sys.argv[2] if len(sys.argv) > 2 else "horote2"
     profile = tempfile.mkdtemp(prefix="horote2-calls-")
-    browser = bench.browsers.Chromium(1, profile, False, True)
+    browser = bench.browsers.Chromium(1, profile, False, True, True)
     try:
         browser.devtools("Performance.enable", {})
         bench.first_paint(browser, page)

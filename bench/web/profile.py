@@ -43,7 +43,7 @@ def main():
     pages = {"horote2": pathlib.Path(sys.argv[1]).resolve(), "minimal": pathlib.Path(sys.argv[2]).resolve()}
     top = int(sys.argv[3]) if len(sys.argv) > 3 else 12
     profile_folder = tempfile.mkdtemp(prefix="horote2-profile-")
-    browser = bench.browsers.Chromium(1, profile_folder, False, True)
+    browser = bench.browsers.Chromium(1, profile_folder, False, True, True)
     try:
         browser.devtools("Performance.enable", {})
         for name, page in pages.items():
