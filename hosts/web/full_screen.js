@@ -29,14 +29,14 @@ var horote2FullScreen = (function () {
 
     // After the window has been placed in the viewport: to its right, or
     // below it, in the viewport's corner.
-    function place(window) {
-        shownWindow = window;
+    function place(windowNode) {
+        shownWindow = windowNode;
         if (!button)
             create();
-        button.hidden = !window || window.hidden || !document.fullscreenEnabled || !!document.fullscreenElement;
+        button.hidden = !windowNode || windowNode.hidden || !document.fullscreenEnabled || !!document.fullscreenElement;
         if (button.hidden)
             return;
-        var box = window.getBoundingClientRect(), width = button.offsetWidth, height = button.offsetHeight;
+        var box = windowNode.getBoundingClientRect(), width = button.offsetWidth, height = button.offsetHeight;
         var viewportWidth = document.documentElement.clientWidth;
         var viewportHeight = document.documentElement.clientHeight;
         var left = viewportWidth - GAP - width, top = GAP;
