@@ -92,15 +92,31 @@ void WebPlatform::rescale()
     session_->densityChanged();
 }
 
-// The areas asked for since the last frame.
+// The areas asked for since the last frame. A put costs more by the call
+// than by the pixel: areas near one another (a step's disc, label and
+// thumb) are painted and put as the one rectangle around them, unless it
+// would be more than twice their pixels.
 void WebPlatform::paintPending()
 {
     if (session_->ended())
         return;
     std::vector<PixelRect> areas;
     areas.swap(pending_);
+    PixelRect around;
+    long long pixels = 0;
+    for (PixelRect& area : areas) {
+        area = area.intersected(pixels_.rect());
+        if (area.empty())
+            continue;
+        around = around.united(area);
+        pixels += static_cast<long long>(area.width()) * area.height();
+    }
+    if (static_cast<long long>(around.width()) * around.height() <= 2 * pixels) {
+        paintArea(around);
+        return;
+    }
     for (const PixelRect& area : areas)
-        paintArea(area.intersected(pixels_.rect()));
+        paintArea(area);
 }
 
 void WebPlatform::startTimer(int milliseconds)
