@@ -11,6 +11,7 @@ timeout 60 wineserver -w || fail "the Wine server of an earlier run does not end
 # One server for the whole test: one that ends a few seconds after its last
 # program, as it does by default, can be ending (and removing its socket
 # folder) just as the next copy starts.
+mkdir -p "$WINEPREFIX"
 wineserver -p
 wineboot -i >/dev/null 2>&1 || true
 
