@@ -144,12 +144,9 @@ def script_seconds(browser):
     return next(m["value"] for m in metrics if m["name"] == "ScriptDuration")
 
 
-def key_steps(browser, name):
-    """Milliseconds of script a step of the red slider takes, each step a
-    left arrow key a frame or so after the last."""
-    browser.call("document.querySelector(arguments[0]).focus()", (RED[name],))
-    time.sleep(0.2)
-    before = script_seconds(browser)
+def press_left_keys(browser):
+    """KEY_STEPS presses of the left arrow key, each a frame or so after the
+    last, and a moment for the last one's frame."""
     keys = []
     for _ in range(KEY_STEPS):
         keys += [{"type": "keyDown", "value": LEFT_KEY}, {"type": "keyUp", "value": LEFT_KEY},
@@ -157,6 +154,15 @@ def key_steps(browser, name):
     browser.perform([{"type": "key", "id": "keyboard", "actions": keys}])
     browser.release()
     time.sleep(0.2)
+
+
+def key_steps(browser, name):
+    """Milliseconds of script a step of the red slider takes, each step a
+    left arrow key a frame or so after the last."""
+    browser.call("document.querySelector(arguments[0]).focus()", (RED[name],))
+    time.sleep(0.2)
+    before = script_seconds(browser)
+    press_left_keys(browser)
     return 1000 * (script_seconds(browser) - before) / KEY_STEPS
 
 
@@ -166,13 +172,7 @@ def clocked_steps(browser, name):
     after the last."""
     browser.call(STEP_CLOCK + "document.querySelector(arguments[0]).focus()", (RED[name],))
     time.sleep(0.2)
-    keys = []
-    for _ in range(KEY_STEPS):
-        keys += [{"type": "keyDown", "value": LEFT_KEY}, {"type": "keyUp", "value": LEFT_KEY},
-                 {"type": "pause", "duration": 50}]
-    browser.perform([{"type": "key", "id": "keyboard", "actions": keys}])
-    browser.release()
-    time.sleep(0.2)
+    press_left_keys(browser)
     times = browser.call("return window.stepTimes", ())
     return sum(times) / len(times)
 
