@@ -83,9 +83,10 @@ ScrollBarPart ScrollBarGeometry::partAt(int x, int y, int thumbPlace, double tou
         const double dy = std::abs(y + 0.5 - (box.top + box.bottom) / 2.0);
         const bool inTarget = dx < std::max<double>(box.width(), touchTarget) / 2 &&
                               dy < std::max<double>(box.height(), touchTarget) / 2;
-        if (inTarget && (touched == ScrollBarPart::None || std::hypot(dx, dy) < nearestDistance)) {
+        const double distance = std::hypot(dx, dy);
+        if (inTarget && (touched == ScrollBarPart::None || distance < nearestDistance)) {
             touched = part;
-            nearestDistance = std::hypot(dx, dy);
+            nearestDistance = distance;
         }
     }
     if (touched != ScrollBarPart::None || !contains({0, 0, width_, height_}, x, y))

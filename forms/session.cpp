@@ -193,9 +193,10 @@ void Session::pointerPressed(int x, int y, double touchTarget)
     WindowedControl* control = controlAt(x, y);
     // A finger beside a scroll bar may be near enough to an arrow or its thumb.
     for (WindowedControl* beside : form_->windowedControls()) {
+        if (control || touchTarget <= 0)
+            break;
         auto* scrollBar = dynamic_cast<ScrollBar*>(beside);
-        if (!control && scrollBar && touchTarget > 0 &&
-            scrollBarPress_.partAt(*scrollBar, x, y, touchTarget) != ScrollBarPart::None)
+        if (scrollBar && scrollBarPress_.partAt(*scrollBar, x, y, touchTarget) != ScrollBarPart::None)
             control = scrollBar;
     }
     if (auto* scrollBar = dynamic_cast<ScrollBar*>(control)) {
