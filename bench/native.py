@@ -415,10 +415,12 @@ def main():
     work = pathlib.Path(tempfile.mkdtemp())
     xvfb = None
     try:
-        # Tall enough for the window at scale 4.
+        # Tall enough for the window at scale 4. -noreset: the server keeps its
+        # state when the last client leaves, so a reset never races the next
+        # program's start and every program meets the same server.
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN + "x24",
-                                 "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as display:
             os.environ["DISPLAY"] = ":" + display.readline().strip()
