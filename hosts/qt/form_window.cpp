@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -86,9 +86,6 @@ QPoint unitsOf(const QPointF& position)
     return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
 }
 
-// Posted to paint what one event changed in one pass and one flush.
-const QEvent::Type paintDueEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-
 } // namespace
 
 FormWindow::FormWindow(const Form& form, Session& session)
@@ -99,6 +96,12 @@ FormWindow::FormWindow(const Form& form, Session& session)
     setIcon(iconOf(form));
     const PixelSize client = clientUnits(form.clientWidth(), form.clientHeight(), units::twipsPerDesignedPixel);
     resize(client.width, client.height);
+    // What the events just handled changed is painted once they are all
+    // handled, before the loop waits for more; the loop says so at every
+    // turn, where a posted event would wake it once more a change.
+    auto* loop = QAbstractEventDispatcher::instance();
+    connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &FormWindow::paintDue);
+    connect(loop, &QAbstractEventDispatcher::awake, this, &FormWindow::paintDue);
 }
 
 FormWindow::~FormWindow()
@@ -138,8 +141,6 @@ void FormWindow::paintDevicePixels(const PixelRect& area)
     // A change asks for several areas (a disc, its label, its scroll bar):
     // painted apart, each would be a pass of its own and a flush to the X
     // server of its own.
-    if (due_.isEmpty())
-        QCoreApplication::postEvent(this, new QEvent(paintDueEvent));
     due_ |= QRect(left, top, static_cast<int>(std::ceil(area.right / ratio)) - left,
                   static_cast<int>(std::ceil(area.bottom / ratio)) - top);
 }
@@ -198,10 +199,6 @@ void FormWindow::announceValue(const ScrollBar& control)
 
 bool FormWindow::event(QEvent* event)
 {
-    if (event->type() == paintDueEvent) {
-        paintRegion(std::exchange(due_, QRegion()));
-        return true;
-    }
     switch (event->type()) {
     case QEvent::Move:
         // Parts that were off the screens may be on them now.
@@ -264,6 +261,12 @@ QRect FormWindow::onScreen() const
     for (const QScreen* screen : QGuiApplication::screens())
         screens |= screen->geometry();
     return QRect(QPoint(), size()) & QRect(mapFromGlobal(screens.topLeft()), screens.size());
+}
+
+void FormWindow::paintDue()
+{
+    if (!due_.isEmpty())
+        paintRegion(std::exchange(due_, QRegion()));
 }
 
 void FormWindow::paintRegion(const QRegion& region)

@@ -65,6 +65,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Paints and flushes the areas asked for since it last ran.
+    void paintDue();
     // Paints the region (logical pixels) into the backing store and flushes it.
     void paintRegion(const QRegion& region);
     // The part of the window on the screens, in logical pixels.
@@ -77,7 +79,7 @@ private:
     std::vector<QAccessible::Id> accessibleItems_;
     // Asked for but not painted, for being hidden or off the screens.
     QRegion unseen_;
-    // Asked for during the event being handled, painted once it is over.
+    // Asked for by the events being handled, painted once they are over.
     QRegion due_;
     double paintedRatio_ = 0; // the device pixel ratio last painted at
     bool pressed_ = false;    // the main button went down in the window
