@@ -68,9 +68,9 @@ class Policies(Session):
             return found;
         };
         const view = b => new Uint8Array(b.buffer || b, b.byteOffset || 0, b.byteLength);
-        const validate = WebAssembly.validate, instantiate = WebAssembly.instantiate;
+        const validate = WebAssembly.validate, compile = WebAssembly.compile;
         WebAssembly.validate = b => knows(sections(view(b))) && validate(b);
-        WebAssembly.instantiate = (b, imports) => knows(sections(view(b))) ? instantiate(b, imports) :
+        WebAssembly.compile = b => knows(sections(view(b))) ? compile(b) :
             Promise.reject(new WebAssembly.CompileError('unknown section or instruction'));
     })(%s);"""
     MISSING_FEATURES = {
