@@ -63,6 +63,25 @@ public:
         endsAlone_ = empty_ + aloneBound(start_) + aloneBound(end_);
     }
 
+    // The length of the runs that refine a character's bound: a run of n
+    // narrows its pixel of rounding to about an n-th, and costs the engine
+    // n characters to measure.
+    void refineByRunsOf(int run) { run_ = run; }
+
+    // What refining by runs of run takes off the first bound of a line at
+    // the least, where the engine rounds widths up and draws a run as wide
+    // as its characters: all but two n-ths of the pixel of rounding of each
+    // character and shared end. Where it takes off less, more lines are left
+    // to be measured whole.
+    double surelyRefinedOff(std::string_view line, int run) const
+    {
+        const std::string_view between = line.substr(ends_.first, line.size() - ends_.first - ends_.second);
+        double off = ((start_.empty() ? 0 : 1) + (end_.empty() ? 0 : 1)) * (1 - 2.0 / endRun);
+        for (std::size_t start = 0; start < between.size(); start += characterLength(between, start))
+            off += 1 - 2.0 / run;
+        return off;
+    }
+
     double of(std::string_view line, bool refined)
     {
         // Kerning is drawn to the font's size: an eighth of its height,
@@ -94,7 +113,7 @@ private:
     }
     double refinedEnd(const std::string& end)
     {
-        return end.empty() ? 0 : refinedBound(end, text_.measureText(end, style_) - empty_, 8);
+        return end.empty() ? 0 : refinedBound(end, text_.measureText(end, style_) - empty_, endRun);
     }
 
     struct Bound {
@@ -116,18 +135,20 @@ private:
         if (known->alone < 0)
             known->alone = text_.measureText(std::string(character), style_) - empty_ + 1.0;
         if (refined && known->refined < 0)
-            known->refined = refinedBound(std::string(character), known->alone - 1);
+            known->refined = refinedBound(std::string(character), known->alone - 1, run_);
         return refined ? known->refined : known->alone;
     }
 
     // A bound on the width of a character wherever it stands in a line, in
     // fractional pixels, beyond what the engine adds to any line (the width
     // of an empty line). An engine rounds each width to a whole pixel; a run
-    // of 32 of the character narrows that to a thirty-second (so that a line
-    // of a few pixels to spare is rarely left to be measured whole), unless
-    // the run is drawn narrower than 32 of it (joined into ligatures, say).
-    // A shared end, itself much of a line, is refined by a shorter run.
-    double refinedBound(const std::string& character, double one, int run = 32)
+    // of the character narrows that to a fraction of a pixel (a run of 32 to
+    // a thirty-second, so that a line of a few pixels to spare is rarely left
+    // to be measured whole), unless the run is drawn narrower than its
+    // characters (joined into ligatures, say). A shared end, itself much of
+    // a line, is refined by a shorter run.
+    static constexpr int endRun = 8;
+    double refinedBound(const std::string& character, double one, int run)
     {
         std::string copies;
         for (int i = 0; i < run; ++i)
@@ -143,6 +164,7 @@ private:
     std::string start_, end_;
     double endsAlone_;
     double endsRefined_ = -1;
+    int run_ = 32;
     std::array<Bound, 256> asciiBounds_;
     std::map<std::string, Bound, std::less<>> otherBounds_;
 };
@@ -168,12 +190,21 @@ Trial tryStyle(std::span<const std::string> texts, std::size_t widest, const Tex
     LineBounds bounds(texts, style, text);
     const auto overTheRoom = [&](double bound) { return std::ceil(bound) > room; };
     std::vector<std::pair<double, std::size_t>> overRoom;
-    for (std::size_t line = 0; line < texts.size(); ++line) {
-        if (line == widest || !overTheRoom(bounds.of(texts[line], false)))
-            continue;
-        if (const double bound = bounds.of(texts[line], true); overTheRoom(bound))
+    for (std::size_t line = 0; line < texts.size(); ++line)
+        if (const double bound = bounds.of(texts[line], false); line != widest && overTheRoom(bound))
             overRoom.emplace_back(bound, line);
-    }
+    // Short runs where they surely bring every such line under the room,
+    // long ones where lines are tighter than that.
+    constexpr int shortRun = 8, longRun = 32;
+    const bool shortRunsDo = std::all_of(overRoom.begin(), overRoom.end(), [&](const auto& over) {
+        return !overTheRoom(over.first - bounds.surelyRefinedOff(texts[over.second], shortRun));
+    });
+    bounds.refineByRunsOf(shortRunsDo ? shortRun : longRun);
+    std::vector<std::pair<double, std::size_t>> stillOver;
+    for (const auto& [firstBound, line] : overRoom)
+        if (const double bound = bounds.of(texts[line], true); overTheRoom(bound))
+            stillOver.emplace_back(bound, line);
+    overRoom = std::move(stillOver);
     std::sort(overRoom.rbegin(), overRoom.rend());
     for (const auto& [bound, line] : overRoom) {
         const int width = text.measureText(texts[line], style);

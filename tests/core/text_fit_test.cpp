@@ -36,6 +36,7 @@ struct FractionalEngine : forms::TextEngine {
     int measureText(const std::string& text, const forms::TextStyle& style) override
     {
         ++measured;
+        charactersMeasured += text.size();
         heights.insert(style.pixelHeight);
         double width = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -58,6 +59,7 @@ struct FractionalEngine : forms::TextEngine {
     Rounding rounding;
     int overstrike;
     int measured = 0;
+    std::size_t charactersMeasured = 0; // in bytes
     std::set<int> heights;
 };
 
@@ -115,7 +117,8 @@ TEST(TextFit, EveryLineFitsAndNoneIsMadeSmallerThanMeasuringEachGives)
 }
 
 // Captions that differ in their digits share their characters: where they
-// fit with a few pixels to spare, few are measured whole.
+// fit with a few pixels to spare, few are measured whole, and the characters
+// measured in all are those of a few captions.
 TEST(TextFit, CaptionsWithAFewPixelsToSpareAreNotMeasuredOneByOne)
 {
     const forms::Font font{"", 0, 12.75, 700};
@@ -128,6 +131,8 @@ TEST(TextFit, CaptionsWithAFewPixelsToSpareAreNotMeasuredOneByOne)
                 widest = std::max(widest, measuring.measureText(caption, forms::textStyleOf(font, 15)));
             EXPECT_EQ(forms::fittedTextStyle(forms::textStyleOf(font, 15), widest + 2 + 8, captions, engine).pixelHeight, 17);
             EXPECT_LT(engine.measured, 100) << "of " << captions.size() << " captions, overstrike " << overstrike;
+            // The runs that refine its bounds are short where the room allows.
+            EXPECT_LT(engine.charactersMeasured, 16 * captions.back().size()) << "overstrike " << overstrike;
         }
 }
 
