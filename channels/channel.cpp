@@ -1,5 +1,7 @@
 #include "channels/channel.h"
 
+#include <cstring>
+
 #include "forms/text.h"
 
 namespace channels {
@@ -45,12 +47,20 @@ forms::Colour channelColour(std::int16_t channel, std::int16_t value)
 
 std::string channelCaption(std::int16_t channel, std::int16_t value)
 {
-    // Appended in place, one allocation a caption.
-    std::string caption = channelFor(channel).captionPrefix;
-    caption.reserve(caption.size() + 10); // at most "-32768[FF]"
+    // Appended in place, one allocation a caption (the digits fit in a
+    // string's own room).
+    const char* prefix = channelFor(channel).captionPrefix;
+    std::string caption;
+    caption.reserve(std::strlen(prefix) + 10); // at most "-32768[FF]"
+    caption += prefix;
     caption += forms::decimalText(value);
+    // The last two hexadecimal digits, a 0 before a single one: those of
+    // the value's low byte.
+    const std::string hex = forms::hexText(static_cast<std::int16_t>(value & 0xFF));
     caption += '[';
-    caption += forms::lastChars("00" + forms::hexText(value), 2);
+    if (hex.size() == 1)
+        caption += '0';
+    caption += hex;
     caption += ']';
     return caption;
 }
