@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "forms/controls.h"
 #include "forms/painter.h"
@@ -10,7 +11,8 @@
 // a place, and a press on it (step, repeat, drag, cancel). A platform with
 // painted controls reports the pointer to the Session and shows the parts
 // where Session::scrollBarParts puts them (a dragged thumb where it is
-// dragged); native scroll bars keep their own.
+// dragged); native scroll bars keep their own, and follow the one rule of
+// a thumb let go where it was taken through NativeThumbDrag.
 namespace forms {
 
 class PaintedControls;
@@ -123,6 +125,34 @@ private:
 
     Session& session_;
     std::optional<Press> press_;
+};
+
+// A drag of a native scroll bar's thumb, which the control tracks itself and
+// reports by the track position its thumb's place stands for: once as the
+// thumb is taken, as it moves, and where it is let go. A place stands for a
+// value only roughly (a slider's thumb at 113 is taken at 112), so that a thumb let
+// go at the position it was taken at keeps the value, as a painted one let go
+// where it was taken does; let go elsewhere, it commits the position there.
+class NativeThumbDrag {
+public:
+    void tracked(int position)
+    {
+        if (!takenAt_)
+            takenAt_ = position;
+    }
+    // The position the release commits, if any. The drag is over.
+    std::optional<int> released(int position)
+    {
+        const std::optional<int> takenAt = std::exchange(takenAt_, std::nullopt);
+        if (takenAt == position)
+            return std::nullopt;
+        return position;
+    }
+    // The control ended the press, whether or not it reported a release.
+    void ended() { takenAt_.reset(); }
+
+private:
+    std::optional<int> takenAt_;
 };
 
 } // namespace forms

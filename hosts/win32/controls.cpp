@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "forms/scroll_bar_behaviour.h"
+
 // The native controls: a SCROLLBAR child window that takes the Session's key
 // table and draws a focus rectangle, and an owner-drawn BUTTON.
 namespace forms::win32 {
@@ -39,7 +41,6 @@ std::optional<ScrollAction> scrollActionOf(int request)
     case SB_PAGERIGHT: return ScrollAction::PageDown;
     case SB_LEFT: return ScrollAction::ToMinimum;
     case SB_RIGHT: return ScrollAction::ToMaximum;
-    case SB_THUMBPOSITION: return ScrollAction::ThumbRelease; // the drag's own positions are not commits
     default: return std::nullopt;
     }
 }
@@ -71,13 +72,24 @@ public:
         SetWindowTextW(handle_, wide(label ? label->caption() : bar_.accessibleName()).c_str());
     }
 
+    // A dragged thumb's positions are no commits; its release is, unless the
+    // thumb is let go where it was taken.
     LRESULT notified(UINT message, WPARAM wParam, LPARAM) override
     {
-        const auto action = scrollActionOf(LOWORD(wParam));
-        if (message == WM_HSCROLL && action) {
+        if (message != WM_HSCROLL)
+            return 0;
+        const int request = LOWORD(wParam);
+        if (request == SB_THUMBTRACK || request == SB_THUMBPOSITION) {
             SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
             GetScrollInfo(handle_, SB_CTL, &info);
-            session_.scroll(bar_, *action, info.nTrackPos);
+            if (request == SB_THUMBTRACK)
+                thumb_.tracked(info.nTrackPos);
+            else if (const auto committed = thumb_.released(info.nTrackPos))
+                session_.scroll(bar_, ScrollAction::ThumbRelease, *committed);
+        } else if (request == SB_ENDSCROLL) {
+            thumb_.ended();
+        } else if (const auto action = scrollActionOf(request)) {
+            session_.scroll(bar_, *action);
         }
         return 0;
     }
@@ -124,6 +136,7 @@ private:
     }
 
     ScrollBar& bar_;
+    NativeThumbDrag thumb_;
 };
 
 class ButtonWindow final : public ChildWindow {
