@@ -4,7 +4,8 @@
 # nothing: the value, the disc, the label and the thumb's place stay as they
 # were, at values whose place stands for them only roughly or is shared with
 # a neighbour's. Dragged and let go, it commits the value its place stands
-# for, exactly, and stays there; dragged back to where it was taken, nothing.
+# for, exactly, and stays there; back where it was taken (dragged back, too
+# far from the bar, or after Escape), nothing.
 set -euo pipefail
 
 exe=$1
@@ -57,20 +58,28 @@ still_at() {
     xdotool key "$back"
     wait_until "the key back to $1" shown "$window" red_shows "$1"
 }
-# Presses on the red thumb at VALUE at its middle, moves by each offset
-# given (pixels from where it was taken) and lets go.
+# Presses on the red thumb at VALUE at its middle, makes each move given and
+# lets go. A move is a number of pixels along the bar from where the thumb
+# was taken, which it follows; "below", too far below the bar for it to
+# follow; or "Escape". After either of these it is back where it was taken.
 drag_red_from() {
-    local value=$1 x place
+    local value=$1 taken x y=$middle move place
     shift
-    x=$((trough + $(place_of "$value") + 8))
-    xdotool mousemove --window "$window" "$x" "$middle" mousedown 1
-    for offset in "$@"; do xdotool mousemove --window "$window" $((x + offset)) "$middle"; done
-    if (($#)); then
-        place=$(($(place_of "$value") + ${*: -1}))
-        place=$((place < 0 ? 0 : place > travel ? travel : place))
-        wait_until "the thumb follows the pointer" shown "$window" thumb_at "$place"
+    taken=$((trough + $(place_of "$value") + 8)) x=$taken
+    xdotool mousemove --window "$window" "$x" "$y" mousedown 1
+    for move in "$@"; do
+        place=$(place_of "$value")
+        case $move in
+        Escape) xdotool key Escape ;;
+        below) xdotool mousemove --window "$window" "$x" $((y = middle + 300)) ;;
+        *)
+            xdotool mousemove --window "$window" $((x = taken + move)) "$y"
+            place=$((place + move < 0 ? 0 : place + move > travel ? travel : place + move))
+            ;;
+        esac
+        wait_until "the thumb after the move $move" shown "$window" thumb_at "$place"
         picture_is "$(hex "$value")" FF FF || fail "the picture changed during the drag: $mismatch"
-    fi
+    done
     xdotool mouseup 1
 }
 
@@ -89,15 +98,17 @@ done
 ok "a thumb let go where it was taken keeps the value, the disc, the label and its place"
 
 # From 113, at 52: one pixel on is the place of 115, six that of 125; back
-# where it was taken, of 113 again. From 255 past the left end: 0.
-for drag in "113 115 1" "113 125 3 6" "113 113 6 0" "255 0 -40 -119"; do
-    read -r value expected offsets <<<"$drag"
+# where it was taken, of 113 again. From 255 past the left end: 0. Let go
+# too far from the bar, where it is back where it was taken, or after Escape
+# has ended the drag, it keeps the value.
+for drag in "113 115 1" "113 125 3 6" "113 113 6 0" "255 0 -40 -119" "113 113 6 below" "113 113 6 Escape"; do
+    read -r value expected moves <<<"$drag"
     key_red_to "$value"
-    drag_red_from "$value" $offsets
-    wait_until "the thumb dragged from $value by $offsets and let go" shown "$window" red_shows "$expected"
+    drag_red_from "$value" $moves
+    wait_until "the thumb dragged from $value by $moves and let go" shown "$window" red_shows "$expected"
     still_at "$expected"
 done
-ok "a dragged thumb commits the value of the place it is let go at, and stays there"
+ok "a dragged thumb commits the value of the place it is let go at and stays there; one back where it was taken keeps the value"
 
 xdotool mousemove --window "$window" 440 396 click 1 # the quit button
 wait_for_exit "$pid"
