@@ -29,12 +29,6 @@ Span spanOf(const Circle& circle, int y)
     return {left, right};
 }
 
-// Mode n - 1 is the truth table of the operation, bit (2 * pen + dest). For a
-// fixed pen each colour bit becomes (whenSet & dest) | (whenClear & ~dest).
-struct PenOperation {
-    std::uint32_t whenSet, whenClear;
-};
-
 PenOperation operationOf(DrawMode mode, std::uint32_t pen)
 {
     const auto table = static_cast<unsigned>(static_cast<int>(mode) - 1);
@@ -44,9 +38,8 @@ PenOperation operationOf(DrawMode mode, std::uint32_t pen)
 
 // Whether writing pen through mode leaves every pixel as it was, like a black
 // outline through the merge pen.
-bool leavesPixels(DrawMode mode, std::uint32_t pen)
+bool leavesPixels(const PenOperation& operation)
 {
-    const PenOperation operation = operationOf(mode, pen);
     return operation.whenSet == colourBits && operation.whenClear == 0;
 }
 
@@ -145,7 +138,7 @@ void Painter::fillChecks(const PixelRect& rect, double squarePixels, Colour firs
     }
 }
 
-void Painter::writeSpan(int y, int left, int right, std::uint32_t pen, DrawMode mode)
+void Painter::writeSpan(int y, int left, int right, const PenOperation& operation)
 {
     left = std::max(left, clip_.left);
     right = std::min(right, clip_.right);
@@ -153,7 +146,6 @@ void Painter::writeSpan(int y, int left, int right, std::uint32_t pen, DrawMode 
         return;
     std::uint32_t* const begin = view_.at(left, y);
     std::uint32_t* const end = view_.at(right, y);
-    const PenOperation operation = operationOf(mode, pen);
     // The two operations the window uses most, as plain loops the compiler
     // vectorises: a pixel that does not depend on the one beneath (copy pen),
     // and one that keeps every bit set beneath (merge pen).
@@ -178,20 +170,20 @@ void Painter::forEachRow(const Circle& circle, SpanFunction&& span)
 
 void Painter::fillCircle(const Circle& circle, Colour colour, DrawMode mode)
 {
-    const std::uint32_t pen = pixelOf(colour, view_.order);
-    if (leavesPixels(mode, pen))
+    const PenOperation operation = operationOf(mode, pixelOf(colour, view_.order));
+    if (leavesPixels(operation))
         return;
     forEachRow(circle, [&](int y) {
         const Span row = spanOf(circle, y);
         if (!row.empty())
-            writeSpan(y, row.left, row.right, pen, mode);
+            writeSpan(y, row.left, row.right, operation);
     });
 }
 
 void Painter::outlineCircle(const Circle& circle, Colour colour, DrawMode mode)
 {
-    const std::uint32_t pen = pixelOf(colour, view_.order);
-    if (leavesPixels(mode, pen))
+    const PenOperation operation = operationOf(mode, pixelOf(colour, view_.order));
+    if (leavesPixels(operation))
         return;
     forEachRow(circle, [&](int y) {
         const Span row = spanOf(circle, y);
@@ -203,11 +195,11 @@ void Painter::outlineCircle(const Circle& circle, Colour colour, DrawMode mode)
         Span interior{std::max({above.left, below.left, row.left + 1}),
                       std::min({above.right, below.right, row.right - 1})};
         if (above.empty() || below.empty() || interior.empty()) {
-            writeSpan(y, row.left, row.right, pen, mode);
+            writeSpan(y, row.left, row.right, operation);
             return;
         }
-        writeSpan(y, row.left, interior.left, pen, mode);
-        writeSpan(y, interior.right, row.right, pen, mode);
+        writeSpan(y, row.left, interior.left, operation);
+        writeSpan(y, interior.right, row.right, operation);
     });
 }
 

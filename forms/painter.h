@@ -104,6 +104,13 @@ struct Circle {
     double centreX = 0, centreY = 0, radius = 0;
 };
 
+// A draw mode with its pen: mode n - 1 is the truth table of the operation,
+// bit (2 * pen + dest), so for a fixed pen each colour bit becomes
+// (whenSet & dest) | (whenClear & ~dest). Worked out once a shape, not a row.
+struct PenOperation {
+    std::uint32_t whenSet, whenClear;
+};
+
 class Painter {
 public:
     Painter(const BitmapView& view, const PixelRect& clip);
@@ -124,7 +131,7 @@ public:
 private:
     template <typename SpanFunction>
     void forEachRow(const Circle& circle, SpanFunction&& span);
-    void writeSpan(int y, int left, int right, std::uint32_t pen, DrawMode mode);
+    void writeSpan(int y, int left, int right, const PenOperation& operation);
 
     BitmapView view_;
     PixelRect clip_;
