@@ -71,7 +71,8 @@ void Label::paint(const PaintContext& context) const
     if (!(fitted_.designed == designed) || fitted_.boxWidth != box.width() || fitted_.caption != fittedCaption)
         fitted_ = {designed, box.width(), fittedCaption,
                    fittedTextStyle(designed, box.width(),
-                                   fitTexts_.empty() ? std::span(&caption_, 1) : std::span(fitTexts_), context.text)};
+                                   fitTexts_.empty() ? std::span(&caption_, 1) : std::span(fitTexts_), context.text,
+                                   caption_)};
     const TextStyle& style = fitted_.style;
     // One line, centred between the box's edges, from its top edge.
     const int left = box.left + (box.width() - context.text.measureText(caption_, style)) / 2;

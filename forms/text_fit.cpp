@@ -216,8 +216,9 @@ Trial tryStyle(std::span<const std::string> texts, std::size_t widest, const Tex
     return trial;
 }
 
-// The first guess at the widest line: the one of most characters.
-std::size_t longest(std::span<const std::string> texts)
+// The first guess at the widest line: the one of most characters, the line
+// shown where it is one of them.
+std::size_t longest(std::span<const std::string> texts, std::string_view shown)
 {
     const auto characters = [](const std::string& line) {
         return std::count_if(line.begin(), line.end(),
@@ -226,7 +227,7 @@ std::size_t longest(std::span<const std::string> texts)
     std::size_t found = 0;
     auto most = characters(texts.front());
     for (std::size_t line = 1; line < texts.size(); ++line)
-        if (const auto count = characters(texts[line]); count > most) {
+        if (const auto count = characters(texts[line]); count > most || (count == most && texts[line] == shown)) {
             found = line;
             most = count;
         }
@@ -236,7 +237,7 @@ std::size_t longest(std::span<const std::string> texts)
 } // namespace
 
 TextStyle fittedTextStyle(const TextStyle& designed, int width, std::span<const std::string> texts,
-                          TextEngine& engine)
+                          TextEngine& engine, std::string_view shown)
 {
     if (texts.empty() || designed.pixelHeight <= 1)
         return designed;
@@ -248,7 +249,7 @@ TextStyle fittedTextStyle(const TextStyle& designed, int width, std::span<const 
     // larger ones, until the two meet.
     int fitting = 0, tooLarge = designed.pixelHeight + 1;
     TextStyle style = designed;
-    std::size_t widest = longest(texts);
+    std::size_t widest = longest(texts, shown);
     while (fitting + 1 < tooLarge) {
         const Trial trial = tryStyle(texts, widest, style, room, text);
         widest = trial.widest;

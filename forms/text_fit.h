@@ -3,6 +3,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,8 +19,11 @@ namespace forms {
 // The designed style, made smaller where the engine's face is wider than the
 // one the window was designed with, until every one of texts fits within
 // width pixels with one pixel free at each side. A line is taken to be no
-// narrower at a larger height.
-TextStyle fittedTextStyle(const TextStyle& designed, int width, std::span<const std::string> texts, TextEngine& text);
+// narrower at a larger height. The line shown now, where it is one of the
+// texts, is measured first among the longest: it is measured to be drawn
+// anyway.
+TextStyle fittedTextStyle(const TextStyle& designed, int width, std::span<const std::string> texts, TextEngine& text,
+                          std::string_view shown = {});
 
 // A text engine that measures each line at each style once, through another.
 class TextWidths : public TextEngine {

@@ -37,6 +37,8 @@ struct FractionalEngine : forms::TextEngine {
     {
         ++measured;
         charactersMeasured += text.size();
+        if (first.empty())
+            first = text;
         heights.insert(style.pixelHeight);
         double width = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -60,6 +62,7 @@ struct FractionalEngine : forms::TextEngine {
     int overstrike;
     int measured = 0;
     std::size_t charactersMeasured = 0; // in bytes
+    std::string first;                  // the first line measured
     std::set<int> heights;
 };
 
@@ -134,6 +137,21 @@ TEST(TextFit, CaptionsWithAFewPixelsToSpareAreNotMeasuredOneByOne)
             // The runs that refine its bounds are short where the room allows.
             EXPECT_LT(engine.charactersMeasured, 16 * captions.back().size()) << "overstrike " << overstrike;
         }
+}
+
+// The caption a label shows is measured to be drawn anyway: of the longest
+// captions it is the one the fit measures first, so that the fit and the
+// drawing share the measurement.
+TEST(TextFit, TheCaptionShownIsTheFirstOfTheLongestMeasured)
+{
+    const forms::Font font{"", 0, 12.75, 700};
+    const std::vector<std::string> captions = captionsOf(1);
+    for (const std::string& shown : {captions[255], captions[100], captions[9]}) {
+        FractionalEngine engine(FractionalEngine::Rounding::Up);
+        forms::fittedTextStyle(forms::textStyleOf(font, 15), 200, captions, engine, shown);
+        // A caption of fewer characters than the longest is not the first guess.
+        EXPECT_EQ(engine.first, shown == captions[9] ? captions[100] : shown) << shown;
+    }
 }
 
 // Captions far wider than their room at the designed height: the height is
