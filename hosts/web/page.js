@@ -80,7 +80,6 @@ var horote2Page = (function () {
 
     // The window, hidden until shown; its canvas has a pixel per device pixel.
     page.createWindow = function (title, locale, icon, iconSize, width, height, background) {
-        document.getElementById('horote2-starting').remove();
         document.title = document.getElementById('horote2-heading').textContent = UTF8ToString(title);
         document.documentElement.lang = UTF8ToString(locale);
         var bytes = HEAPU8.subarray(icon, icon + iconSize);
