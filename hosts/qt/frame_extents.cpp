@@ -75,15 +75,20 @@ std::optional<int> requestedFrameWidth(QWindow& window)
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
 
-    // The answer is a property on the window; a window manager answers at
-    // once, so a short wait is enough.
+    // The answer is a property on the window, which a window manager sets
+    // within a millisecond or so. It is read again after waits that start
+    // short and grow: a quick answer is seen as soon as it is there (a wait
+    // of 5 ms each time held every start that long), a slow one is not asked
+    // after too often, and none is waited for 300 ms at most.
     using namespace std::chrono_literals;
     const auto deadline = std::chrono::steady_clock::now() + 300ms;
+    std::chrono::microseconds wait = 100us;
     do {
         const auto values = cardinals(connection, native, extents, XCB_ATOM_CARDINAL);
         if (values.size() == 4)
             return static_cast<int>(values[0] + values[1]);
-        std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(wait);
+        wait = std::min<std::chrono::microseconds>(wait * 2, 5ms);
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
 }
