@@ -88,11 +88,11 @@ def main():
         shutil.rmtree(profile, ignore_errors=True)
     first = pages[0]
     print(f"{engine}, {rounds} rounds; a ratio is the median of the rounds' [IQR; min–max]\n")
-    print(f"| page | first contentful paint, ms | first frame showing the canvas, ms | frame / {minimal.name}'s "
-          f"first paint | frame / {first.name}'s frame |\n| --- | --- | --- | --- | --- |")
+    print(f"| page | first contentful paint, ms | / {minimal.name}'s | first frame showing the canvas, ms | "
+          f"/ {minimal.name}'s first paint | / {first.name}'s |\n| --- | --- | --- | --- | --- | --- |")
     for page in everything:
-        print(f"| {page} | {stats.figure(paints[page], 1)} | {stats.figure(frames[page], 1)} | "
-              f"{stats.spread(stats.ratios(frames[page], paints[minimal]), 3)} | "
+        print(f"| {page} | {stats.figure(paints[page], 1)} | {stats.spread(stats.ratios(paints[page], paints[minimal]), 3)} | "
+              f"{stats.figure(frames[page], 1)} | {stats.spread(stats.ratios(frames[page], paints[minimal]), 3)} | "
               f"{stats.spread(stats.ratios(frames[page], frames[first]), 3)} |")
     for page in pages:
         print(f"\n{page}: ms from navigation to each stage of its start\n\n| stage | ms |\n| --- | --- |")
