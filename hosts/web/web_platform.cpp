@@ -51,7 +51,7 @@ void WebPlatform::createWindow(const Form& form, Session& session)
 void WebPlatform::showWindow()
 {
     addAccessibleItems();
-    paintArea(pixels_.rect());
+    paintAreas({pixels_.rect()});
     horote2_page_show_window();
 }
 
@@ -92,31 +92,55 @@ void WebPlatform::rescale()
     session_->densityChanged();
 }
 
-// The areas asked for since the last frame. A put costs more by the call
-// than by the pixel: areas near one another (a step's disc, label and
-// thumb) are painted and put as the one rectangle around them, unless it
-// would be more than twice their pixels.
+namespace {
+
+// What of piece lies outside taken, as up to four rectangles: the bands
+// above and below taken, and the parts beside it between them.
+void addOutside(const PixelRect& piece, const PixelRect& taken, std::vector<PixelRect>& outside)
+{
+    const PixelRect common = piece.intersected(taken);
+    if (common.empty()) {
+        outside.push_back(piece);
+        return;
+    }
+    for (const PixelRect& part : {PixelRect{piece.left, piece.top, piece.right, common.top},
+                                  PixelRect{piece.left, common.bottom, piece.right, piece.bottom},
+                                  PixelRect{piece.left, common.top, common.left, common.bottom},
+                                  PixelRect{common.right, common.top, piece.right, common.bottom}})
+        if (!part.empty())
+            outside.push_back(part);
+}
+
+// The areas within bounds, none overlapping another: each pixel is painted
+// and put once, and text over it drawn once.
+std::vector<PixelRect> withoutOverlaps(const std::vector<PixelRect>& areas, const PixelRect& bounds)
+{
+    std::vector<PixelRect> apart;
+    for (const PixelRect& area : areas) {
+        std::vector<PixelRect> pieces{area.intersected(bounds)}, outside;
+        for (const PixelRect& taken : apart) {
+            outside.clear();
+            for (const PixelRect& piece : pieces)
+                addOutside(piece, taken, outside);
+            pieces.swap(outside);
+        }
+        for (const PixelRect& piece : pieces)
+            if (!piece.empty())
+                apart.push_back(piece);
+    }
+    return apart;
+}
+
+} // namespace
+
+// The areas asked for since the last frame.
 void WebPlatform::paintPending()
 {
     if (session_->ended())
         return;
     std::vector<PixelRect> areas;
     areas.swap(pending_);
-    PixelRect around;
-    long long pixels = 0;
-    for (PixelRect& area : areas) {
-        area = area.intersected(pixels_.rect());
-        if (area.empty())
-            continue;
-        around = around.united(area);
-        pixels += static_cast<long long>(area.width()) * area.height();
-    }
-    if (static_cast<long long>(around.width()) * around.height() <= 2 * pixels) {
-        paintArea(around);
-        return;
-    }
-    for (const PixelRect& area : areas)
-        paintArea(area);
+    paintAreas(areas);
 }
 
 void WebPlatform::startTimer(int milliseconds)
@@ -247,13 +271,17 @@ void WebPlatform::placeWindow()
     horote2_page_place_window(fit_.left, fit_.top, fit_.scale, pixels_.width(), pixels_.height());
 }
 
-void WebPlatform::paintArea(const PixelRect& area)
+// Every area is painted before any is put, and text is drawn over the
+// pixels once all are put: a put after text drawn on the canvas would wait
+// for that text to be rasterised, where the frame rasterises it anyway.
+void WebPlatform::paintAreas(const std::vector<PixelRect>& areas)
 {
-    if (area.empty())
-        return;
-    session_->paint(pixels_.view(), area);
-    horote2_page_put_pixels(pixels_.view().pixels, pixels_.width(), pixels_.height(), area.left, area.top,
-                            area.width(), area.height());
+    const std::vector<PixelRect> apart = withoutOverlaps(areas, pixels_.rect());
+    for (const PixelRect& area : apart)
+        session_->paint(pixels_.view(), area);
+    for (const PixelRect& area : apart)
+        horote2_page_put_pixels(pixels_.view().pixels, pixels_.width(), pixels_.height(), area.left, area.top,
+                                area.width(), area.height());
     for (const Text& line : texts_)
         drawLine(nullptr, line);
     texts_.clear();

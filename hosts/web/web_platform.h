@@ -78,7 +78,7 @@ private:
     };
 
     void paintPending();
-    void paintArea(const PixelRect& area);
+    void paintAreas(const std::vector<PixelRect>& areas);
     void listenToTheWindow();
     void resized();
     PixelSize cssSize() const { return clientUnits(form_->clientWidth(), form_->clientHeight(), twipsPerCssPixel); }
