@@ -3,7 +3,6 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <string_view>
 #include <utility>
 
 #include "forms/control_painter.h"
@@ -26,25 +25,7 @@ const char* changedText(std::string& kept, std::string text)
     return kept.c_str();
 }
 
-// The key, by the name the browser gives it; the keypad's Enter is told by
-// its code.
-Key keyOf(const EmscriptenKeyboardEvent& event)
-{
-    static constexpr std::pair<std::string_view, Key> keys[] = {
-        {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},
-        {"ArrowDown", Key::Down}, {"PageUp", Key::PageUp},    {"PageDown", Key::PageDown},
-        {"Home", Key::Home},      {"End", Key::End},          {"Enter", Key::Return},
-        {" ", Key::Space},        {"Escape", Key::Escape}};
-    if (std::string_view(event.code) == "NumpadEnter")
-        return Key::Enter;
-    for (const auto& [name, key] : keys)
-        if (name == event.key)
-            return key;
-    return Key::Other;
-}
-
-// The element of a windowed control; the module hears its focus and keys
-// itself.
+// The element of a windowed control; the module hears its focus itself.
 class Element : public NativeControl {
 public:
     Element(WebPlatform& platform, int id, WindowedControl& control)
@@ -61,16 +42,6 @@ public:
                                           session.focusMoved(self.control_);
                                           return EM_FALSE;
                                       });
-        // A key the Session takes does nothing of the browser's own.
-        emscripten_set_keydown_callback(
-            selector_.c_str(), this, EM_FALSE,
-            [](int, const EmscriptenKeyboardEvent* event, void* element) {
-                auto& self = *static_cast<Element*>(element);
-                const bool withCommand = event->altKey || event->ctrlKey || event->metaKey;
-                return self.platform_.session().keyPressed(self.control_, keyOf(*event), withCommand)
-                           ? EM_TRUE
-                           : EM_FALSE;
-            });
     }
     void focus() override { horote2_page_focus(id_); }
 

@@ -119,6 +119,11 @@ var horote2Page = (function () {
         ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'lostpointercapture'].forEach(function (type) {
             root.addEventListener(type, pointer);
         });
+        // Tab and Shift+Tab move the focus among the controls, as the core orders them.
+        document.addEventListener('keydown', function (event) {
+            if (event.key === 'Tab' && _horote2_tab(event.shiftKey))
+                event.preventDefault();
+        });
         // A menu takes the press; another screen's ratio paints anew.
         document.addEventListener('contextmenu', function () { _horote2_cancel_press(); });
         (function watchResolution() {
@@ -211,11 +216,26 @@ var horote2Page = (function () {
             node.setAttribute('aria-description', UTF8ToString(description));
     };
 
-    // A control's element: the module hears its focus, keys and clicks itself.
+    // The keys the core tells apart, in the order of its Key (forms/session.h):
+    // by the name the browser gives them, the keypad's Enter by its code.
+    // Any other is Other, the last.
+    var KEYS = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'PageUp', 'PageDown', 'Home', 'End', 'Enter',
+                'NumpadEnter', ' ', 'Escape'];
+    function keyOf(event) {
+        var key = KEYS.indexOf(event.code === 'NumpadEnter' ? event.code : event.key);
+        return key < 0 ? KEYS.length : key;
+    }
+
+    // A control's element: the module hears its focus itself. A key the
+    // core takes does nothing of the browser's own.
     function createControl(id, tag, className) {
         var node = element(tag, className, root);
         node.id = 'horote2-control-' + id;
         controls[id] = {node: node, kept: {}};
+        node.addEventListener('keydown', function (event) {
+            if (_horote2_key_pressed(id, keyOf(event), event.altKey || event.ctrlKey || event.metaKey))
+                event.preventDefault();
+        });
         return node;
     }
 

@@ -2,8 +2,8 @@
 // a pixel buffer of the canvas's device pixels, and the page script (page.js,
 // through page.h) puts those pixels on the canvas, draws text with a canvas
 // 2D context and stands in unseen DOM elements for the controls. The
-// window's and the elements' focus and keys come in through emscripten's
-// HTML5 events; the page reports the pointer in the window, the wheel, a
+// window's and the elements' focus come in through emscripten's HTML5
+// events; the page reports the keys, the pointer in the window, the wheel, a
 // click of assistive technology's and a menu opening through the horote2_*
 // functions at the end.
 //
@@ -11,9 +11,10 @@
 //  1. Start: run(), at the end of this file.
 //  2. Pixels out: the canvas's pixels at the viewport's scale and the
 //     device pixel ratio, painted in the next animation frame, here.
-//  3. Input in: the window's Tab, focus, blur, visibility and resize here;
-//     the elements' focus and keys (elements.cpp); the pointer anywhere in
-//     the window and the wheel as the page reports them, here.
+//  3. Input in: the window's focus, blur, visibility and resize here; the
+//     elements' focus (elements.cpp); the keys on the elements, Tab, the
+//     pointer anywhere in the window and the wheel as the page reports
+//     them, here.
 //  4. Text: on the page's canvas (text.cpp).
 //  5. The rest: the light scheme's colours, no frame, announce (the
 //     elements, elements.cpp), the page's report and end, here.
@@ -28,8 +29,6 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
-
-#include <string_view>
 
 #include "hosts/web/page.h"
 
@@ -185,6 +184,26 @@ void WebPlatform::click(int control)
         session_->click(*button);
 }
 
+// A key on a control's element, a Key by its number; whether the Session
+// takes it.
+bool WebPlatform::keyPressed(int control, int key, bool withCommand)
+{
+    auto* windowed = controlAt<WindowedControl>(control);
+    if (!windowed || key < 0 || key > static_cast<int>(Key::Other))
+        return false;
+    return session_->keyPressed(*windowed, static_cast<Key>(key), withCommand);
+}
+
+// Tab and Shift+Tab move the focus, unless the modal report, shown once the
+// program has ended, takes them.
+bool WebPlatform::tab(bool backwards)
+{
+    if (session_->ended())
+        return false;
+    session_->tab(backwards);
+    return true;
+}
+
 // The wheel's delta in the DOM's unit (0 pixels, 1 lines, 2 pages) or, 3,
 // in a notched wheel's angle.
 void WebPlatform::wheel(int control, double delta, int unit)
@@ -194,21 +213,11 @@ void WebPlatform::wheel(int control, double delta, int unit)
         session_->wheel(controlAt<WindowedControl>(control), delta, units[unit]);
 }
 
-// The window's own events: Tab and Shift+Tab move the focus (unless the
-// modal report, shown once the program has ended, takes them); the
-// window's blur and a hidden page take a press; a focus gives the focus
+// The window's own events: the window's blur and a hidden page take a press; a focus gives the focus
 // back; a resize (full screen too) gives another viewport and may come
 // with another device pixel ratio.
 void WebPlatform::listenToTheWindow()
 {
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE,
-                                    [](int, const EmscriptenKeyboardEvent* event, void* platform) {
-                                        Session& session = static_cast<WebPlatform*>(platform)->session();
-                                        if (std::string_view(event->key) != "Tab" || session.ended())
-                                            return EM_FALSE;
-                                        session.tab(event->shiftKey);
-                                        return EM_TRUE;
-                                    });
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
                                   [](int, const EmscriptenFocusEvent*, void* platform) {
                                       static_cast<WebPlatform*>(platform)->session().windowActivated();
@@ -323,6 +332,14 @@ EMSCRIPTEN_KEEPALIVE void horote2_pointer_pressed(int x, int y, int byFinger)
 EMSCRIPTEN_KEEPALIVE void horote2_click(int control)
 {
     forms::web::page->click(control);
+}
+EMSCRIPTEN_KEEPALIVE int horote2_key_pressed(int control, int key, int withCommand)
+{
+    return forms::web::page->keyPressed(control, key, withCommand != 0);
+}
+EMSCRIPTEN_KEEPALIVE int horote2_tab(int backwards)
+{
+    return forms::web::page->tab(backwards != 0);
 }
 EMSCRIPTEN_KEEPALIVE void horote2_pointer_moved(int x, int y)
 {

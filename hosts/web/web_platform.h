@@ -48,10 +48,13 @@ public:
     void endProcess(int status) override;
 
     // What the page reports (the horote2_* functions web_platform.cpp
-    // exports): another viewport or pixel ratio, the main button's press in
-    // the window (by a finger or not), and the wheel and a button's click
-    // that no pointer made (assistive technology's), by control number.
+    // exports): another viewport or pixel ratio, a key on a control and Tab,
+    // the main button's press in the window (by a finger or not), and the
+    // wheel and a button's click that no pointer made (assistive
+    // technology's), by control number.
     void rescale();
+    bool keyPressed(int control, int key, bool withCommand);
+    bool tab(bool backwards);
     void pointerPressed(int x, int y, bool byFinger);
     void wheel(int control, double delta, int unit);
     void click(int control);
