@@ -22,13 +22,15 @@ double horote2_page_viewport_height();
 void horote2_page_show_window();
 void horote2_page_put_pixels(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, int left, int top,
                              int width, int height);
-int horote2_page_measure_text(const char* text, const char* families, int pixelHeight, int weight, int italic);
+// A font is a CSS font, the same text at the same address for as long as the
+// page lives.
+int horote2_page_measure_text(const char* text, const char* font);
 // Over the area's pixels (a copy of them, row after row), or without them
 // straight onto the window's canvas.
 // A bold the face does not have is drawn again overstrike pixels to the right.
 void horote2_page_draw_text(std::uint32_t* pixels, int left, int top, int width, int height, int x, int y,
-                            const char* text, const char* families, int pixelHeight, int weight, int italic,
-                            int underline, int strikeout, int overstrike, std::uint32_t colour);
+                            const char* text, const char* font, int pixelHeight, int underline, int strikeout,
+                            int overstrike, std::uint32_t colour);
 void horote2_page_add_item(int item, int isLabel, int left, int top, int width, int height);
 // A text the page already has is passed as null, here and to the controls.
 void horote2_page_update_item(int item, const char* name, const char* description);

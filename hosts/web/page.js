@@ -24,24 +24,17 @@ var horote2Page = (function () {
         Object.assign(node.style, {left: left + 'px', top: top + 'px', width: width + 'px', height: height + 'px'});
     }
 
-    // Family lists come from a table the module keeps as long as the page
-    // lives: each is decoded once, by its address.
-    var familyLists = {};
-    function font(families, pixelHeight, weight, italic) {
-        if (!(families in familyLists))
-            familyLists[families] = UTF8ToString(families);
-        return (italic ? 'italic ' : '') + weight + ' ' + pixelHeight + 'px ' + familyLists[families];
-    }
-
-    // The canvas's font, set only when it changes (each setting is parsed),
-    // and the ascent of each font measured once.
-    var canvasFont = null, ascents = {};
-    function useFont(name) {
-        if (name !== canvasFont)
-            canvas.font = canvasFont = name;
-        if (!(name in ascents))
-            ascents[name] = Math.round(canvas.measureText('').fontBoundingBoxAscent);
-        return ascents[name];
+    // Fonts come from a table the module keeps as long as the page lives:
+    // each is decoded once, by its address, and its ascent measured once.
+    // The canvas's font is set only when it changes (each setting is parsed).
+    var fonts = {}, canvasFont = null;
+    function useFont(address) {
+        var font = fonts[address] || (fonts[address] = {name: UTF8ToString(address), ascent: null});
+        if (font !== canvasFont)
+            canvas.font = (canvasFont = font).name;
+        if (font.ascent === null)
+            font.ascent = Math.round(canvas.measureText('').fontBoundingBoxAscent);
+        return font.ascent;
     }
 
     // A step changes few of an element's settings: only those are written.
@@ -155,19 +148,19 @@ var horote2Page = (function () {
         canvas.putImageData(windowPixels(pixels, pixelWidth, pixelHeight), 0, 0, left, top, width, height);
     };
 
-    page.measureText = function (string, families, pixelHeight, weight, italic) {
-        useFont(font(families, pixelHeight, weight, italic));
+    page.measureText = function (string, font) {
+        useFont(font);
         return Math.round(canvas.measureText(UTF8ToString(string)).width);
     };
 
     // Text within the area onto the canvas; where given, over the area's pixels put there and read back.
     // A bold the face does not have is the line drawn again overstrike pixels to the right.
-    page.drawText = function (pixels, left, top, width, height, x, y, string, families, pixelHeight, weight,
-                              italic, underline, strikeout, overstrike, textColour) {
+    page.drawText = function (pixels, left, top, width, height, x, y, string, font, pixelHeight, underline,
+                              strikeout, overstrike, textColour) {
         string = UTF8ToString(string);
         if (pixels)
             canvas.putImageData(image(pixels, width, height), left, top);
-        var ascent = useFont(font(families, pixelHeight, weight, italic));
+        var ascent = useFont(font);
         canvas.save();
         canvas.beginPath();
         canvas.rect(left, top, width, height);

@@ -16,32 +16,33 @@ namespace {
 // overstrikes bold text (overstrikeOf), the same way everywhere.
 constexpr int regularWeight = 400;
 
-// A CSS font family list: the face, the faces that stand in for it, and the
-// browser's sans-serif; the browser takes the first it has.
-std::string cssFamilies(const std::string& face)
+// A CSS font at the regular weight: its family list is the face, the faces
+// that stand in for it, and the browser's sans-serif; the browser takes the
+// first it has.
+std::string cssFont(const TextStyle& style)
 {
-    std::string families = '"' + face + '"';
+    std::string font = (style.italic ? "italic " : "") + std::to_string(regularWeight) + ' ' +
+                       std::to_string(style.pixelHeight) + "px \"" + style.face + '"';
     for (const char* substitute : substituteFaces())
-        families += std::string(", \"") + substitute + '"';
-    return families + ", sans-serif";
+        font += std::string(", \"") + substitute + '"';
+    return font + ", sans-serif";
 }
 
 } // namespace
 
-// The family list of a face, made once: text is measured and drawn often.
-const std::string& WebPlatform::families(const std::string& face)
+// The CSS font of a style, made once: text is measured and drawn often, and
+// the page knows a font by the address of its text.
+const char* WebPlatform::fontOf(const TextStyle& style)
 {
-    auto found = families_.find(face);
-    if (found == families_.end())
-        found = families_.emplace(face, cssFamilies(face)).first;
-    return found->second;
+    auto found = fonts_.find(style);
+    if (found == fonts_.end())
+        found = fonts_.emplace(style, cssFont(style)).first;
+    return found->second.c_str();
 }
 
 int WebPlatform::measureText(const std::string& text, const TextStyle& style)
 {
-    return horote2_page_measure_text(text.c_str(), families(style.face).c_str(), style.pixelHeight,
-                                     regularWeight, style.italic) +
-           overstrikeOf(style);
+    return horote2_page_measure_text(text.c_str(), fontOf(style)) + overstrikeOf(style);
 }
 
 // Text that nothing else is painted over (nor under: the order of a
@@ -75,9 +76,9 @@ void WebPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x,
 void WebPlatform::drawLine(std::uint32_t* pixels, const Text& line)
 {
     horote2_page_draw_text(pixels, line.area.left, line.area.top, line.area.width(), line.area.height(), line.x,
-                           line.y, line.text.c_str(), families(line.style.face).c_str(), line.style.pixelHeight,
-                           regularWeight, line.style.italic, line.style.underline, line.style.strikeout,
-                           overstrikeOf(line.style), pixelOf(line.colour));
+                           line.y, line.text.c_str(), fontOf(line.style), line.style.pixelHeight,
+                           line.style.underline, line.style.strikeout, overstrikeOf(line.style),
+                           pixelOf(line.colour));
 }
 
 // The text drawn over a copy of its area's pixels put on the canvas, and

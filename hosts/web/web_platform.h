@@ -61,7 +61,6 @@ public:
     Session& session() const { return *session_; }
 
     // For the controls' elements.
-    const std::string& families(const std::string& face);
     int tabIndex(const WindowedControl& control) const;
 
 private:
@@ -87,6 +86,7 @@ private:
     PixelSize cssSize() const { return clientUnits(form_->clientWidth(), form_->clientHeight(), twipsPerCssPixel); }
     void sizePixels();
     void placeWindow();
+    const char* fontOf(const TextStyle& style);
     void drawLine(std::uint32_t* pixels, const Text& line);
     void drawIntoPixels(const BitmapView& view, const Text& line);
     int addControl(WindowedControl& control);
@@ -104,7 +104,7 @@ private:
     std::string locale_;
     Session* session_ = nullptr;
     const Form* form_ = nullptr;
-    std::map<std::string, std::string> families_;
+    std::map<TextStyle, std::string> fonts_; // each style's CSS font
     double twipsPerPixel_ = twipsPerCssPixel;
     ViewportFit fit_;
     Bitmap pixels_;
