@@ -777,6 +777,27 @@ class ErrorReport(Session):
         b.open(FAULTS, "?cover")
         self.assertEqual(text_pixels(), 0)
 
+    def test_a_step_under_a_raised_disc_paints_as_the_whole_window(self):
+        # The raised green disc's box takes in its label, its slider and the
+        # red label's end: a step of the green slider repaints them, the
+        # captions under the disc drawn into the pixels, as a paint of the
+        # whole window at another size and back gives them.
+        b = self.browser
+        b.open(FAULTS, "?cover")
+        b.script("document.querySelector(arguments[0]).focus()", slider(GREEN))
+        b.keys(Keys.LEFT)
+        b.wait(lambda: b.value(GREEN) == 254, "value 254")
+        stepped = b.canvas_picture()
+        width, height = browsers.VIEWPORT
+        try:
+            for viewport in ((768, 1024), (width, height)):
+                b.set_viewport(*viewport)
+                b.wait(lambda: b.frame() or b.script("return document.querySelector('canvas').width") ==
+                       whole(518 * fitted_scale(viewport) * b.scale), "the canvas in %d x %d" % viewport)
+        finally:
+            b.set_viewport(width, height)
+        self.assertIsNone(ImageChops.difference(b.canvas_picture(), stepped).getbbox())
+
 
 class AccessibilityTree(Session):
     def tree(self):
