@@ -35,11 +35,20 @@ wait_until() {
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # Prints the first visible window of process PID with the program's caption,
-# once it is there; fails after SECONDS (20) without one.
+# once it is there; fails after SECONDS (20) without one. Each look is a
+# search of its own: xdotool's walk of the window tree ends with an X error
+# where a window goes while it walks (a window manager's frame of a program
+# just ended), and a search that waits (--sync) would end there.
 wait_for_window() {
-    local found
-    found=$(timeout "${2:-20}" xdotool search --sync --all --onlyvisible --pid "$1" --name 'ホロテ') || return 1
-    echo "${found%%$'\n'*}"
+    local found deadline=$((SECONDS + ${2:-20}))
+    while ((SECONDS < deadline)); do
+        if found=$(xdotool search --all --onlyvisible --pid "$1" --name 'ホロテ' 2>/dev/null); then
+            echo "${found%%$'\n'*}"
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
 }
 
 # Waits until process PID has ended and checks that it ended with status 0.
