@@ -209,9 +209,9 @@ var horote2Page = (function () {
             node.setAttribute('aria-description', UTF8ToString(description));
     };
 
-    // The keys the core tells apart, in the order of its Key (forms/session.h):
-    // by the name the browser gives them, the keypad's Enter by its code.
-    // Any other is Other, the last.
+    // The keys the core tells apart, by the name the browser gives them (the
+    // keypad's Enter by its code); the module reads a key by its place here
+    // (WebPlatform::keyPressed), any other as past the list.
     var KEYS = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'PageUp', 'PageDown', 'Home', 'End', 'Enter',
                 'NumpadEnter', ' ', 'Escape'];
     function keyOf(event) {

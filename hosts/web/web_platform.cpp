@@ -26,6 +26,8 @@
 
 #include "hosts/web/web_platform.h"
 
+#include <iterator>
+
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
@@ -186,12 +188,17 @@ void WebPlatform::click(int control)
 
 // A key on a control's element, a Key by its number; whether the Session
 // takes it.
+// The key by its place in page.js's list of the keys the core tells apart;
+// any place past the list is a key the core does not.
 bool WebPlatform::keyPressed(int control, int key, bool withCommand)
 {
+    static constexpr Key keys[] = {Key::Left,     Key::Right, Key::Up,     Key::Down,  Key::PageUp, Key::PageDown,
+                                   Key::Home,     Key::End,   Key::Return, Key::Enter, Key::Space,  Key::Escape};
     auto* windowed = controlAt<WindowedControl>(control);
-    if (!windowed || key < 0 || key > static_cast<int>(Key::Other))
+    if (!windowed || key < 0)
         return false;
-    return session_->keyPressed(*windowed, static_cast<Key>(key), withCommand);
+    const auto listed = static_cast<std::size_t>(key);
+    return session_->keyPressed(*windowed, listed < std::size(keys) ? keys[listed] : Key::Other, withCommand);
 }
 
 // Tab and Shift+Tab move the focus, unless the modal report, shown once the
