@@ -26,6 +26,8 @@ import stats  # noqa: E402
 
 HOLD_SECONDS = 10
 KEY_STEPS = 40
+# A key step comes about a frame or so after the last.
+STEP_MILLISECONDS = 50
 LEFT_KEY = "\ue012"
 # The red slider of each page.
 RED = {"horote2": '[role=slider][aria-label="赤(Red)"]', "minimal": 'input[aria-label="red"]'}
@@ -144,14 +146,19 @@ def script_seconds(browser):
     return next(m["value"] for m in metrics if m["name"] == "ScriptDuration")
 
 
+def press_left_key(browser, count=1, pause=STEP_MILLISECONDS):
+    """count presses of the left arrow key, each followed by pause ms."""
+    keys = []
+    for _ in range(count):
+        keys += [{"type": "keyDown", "value": LEFT_KEY}, {"type": "keyUp", "value": LEFT_KEY},
+                 {"type": "pause", "duration": pause}]
+    browser.perform([{"type": "key", "id": "keyboard", "actions": keys}])
+
+
 def press_left_keys(browser):
     """KEY_STEPS presses of the left arrow key, each a frame or so after the
     last, and a moment for the last one's frame."""
-    keys = []
-    for _ in range(KEY_STEPS):
-        keys += [{"type": "keyDown", "value": LEFT_KEY}, {"type": "keyUp", "value": LEFT_KEY},
-                 {"type": "pause", "duration": 50}]
-    browser.perform([{"type": "key", "id": "keyboard", "actions": keys}])
+    press_left_key(browser, KEY_STEPS)
     browser.release()
     time.sleep(0.2)
 

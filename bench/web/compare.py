@@ -12,31 +12,16 @@ usage: python3 compare.py ROUNDS PAGE_HTML PAGE_HTML...
 """
 import pathlib
 import shutil
-import statistics
 import sys
 import tempfile
 import time
 
 import bench
-
-# A page's keys come about as often as in bench.py's key steps, whatever
-# the number of pages.
-STEP_MILLISECONDS = 50
-
-
-def quartiles(values):
-    q1, median, q3 = statistics.quantiles(values, n=4, method="inclusive")
-    return f"{median:.3f} ({q1:.3f}–{q3:.3f})"
+import stats
 
 
 def slider(page):
     return bench.RED["minimal" if page.name.startswith("minimal") else "horote2"]
-
-
-def left_key(browser, pause):
-    browser.perform([{"type": "key", "id": "keyboard", "actions": [
-        {"type": "keyDown", "value": bench.LEFT_KEY}, {"type": "keyUp", "value": bench.LEFT_KEY},
-        {"type": "pause", "duration": pause}]}])
 
 
 def round_of_steps(browsers, pages, order):
@@ -47,10 +32,12 @@ def round_of_steps(browsers, pages, order):
         browser.call("document.querySelector(arguments[0]).focus()", (slider(page),))
     time.sleep(0.2)
     before = [bench.script_seconds(browser) for browser in browsers]
-    pause = STEP_MILLISECONDS // len(pages)
+    # A page's keys come about as often as in bench.py's key steps, whatever
+    # the number of pages.
+    pause = bench.STEP_MILLISECONDS // len(pages)
     for _ in range(bench.KEY_STEPS):
         for index in order:
-            left_key(browsers[index], pause)
+            bench.press_left_key(browsers[index], pause=pause)
     time.sleep(0.2)
     for browser in browsers:
         browser.release()
@@ -81,8 +68,7 @@ def main():
             shutil.rmtree(profile, ignore_errors=True)
     print(f"| page | script a step, ms | / {pages[0].name} |\n| --- | --- | --- |")
     for page, page_steps in zip(pages, steps):
-        print(f"| {page} | {quartiles(page_steps)} | "
-              f"{quartiles([mine / theirs for mine, theirs in zip(page_steps, steps[0])])} |")
+        print(f"| {page} | {stats.figure(page_steps, 3)} | {stats.spread(stats.ratios(page_steps, steps[0]), 3)} |")
 
 
 if __name__ == "__main__":

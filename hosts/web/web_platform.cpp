@@ -186,10 +186,9 @@ void WebPlatform::click(int control)
         session_->click(*button);
 }
 
-// A key on a control's element, a Key by its number; whether the Session
-// takes it.
-// The key by its place in page.js's list of the keys the core tells apart;
-// any place past the list is a key the core does not.
+// A key on a control's element, by its place in page.js's list of the keys
+// the core tells apart (any place past the list is a key the core does not);
+// whether the Session takes it.
 bool WebPlatform::keyPressed(int control, int key, bool withCommand)
 {
     static constexpr Key keys[] = {Key::Left,     Key::Right, Key::Up,     Key::Down,  Key::PageUp, Key::PageDown,
@@ -220,9 +219,9 @@ void WebPlatform::wheel(int control, double delta, int unit)
         session_->wheel(controlAt<WindowedControl>(control), delta, units[unit]);
 }
 
-// The window's own events: the window's blur and a hidden page take a press; a focus gives the focus
-// back; a resize (full screen too) gives another viewport and may come
-// with another device pixel ratio.
+// The window's own events: the window's blur and a hidden page take a
+// press; a focus gives the focus back; a resize (full screen too) gives
+// another viewport and may come with another device pixel ratio.
 void WebPlatform::listenToTheWindow()
 {
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
