@@ -47,5 +47,16 @@ var horote2FullScreen = (function () {
         Object.assign(button.style, {left: left + 'px', top: top + 'px'});
     }
 
-    return {place: place};
+    // The window just shown: its placement lays out the page, which the
+    // window's first frame would wait for, so the button comes in the frame
+    // after (hidden until then, nothing else moves). Placed in the meantime,
+    // or taken away, the window is placed as it then is.
+    function placeAfterFirstFrame(windowNode) {
+        shownWindow = windowNode;
+        requestAnimationFrame(function () {
+            setTimeout(function () { place(shownWindow); });
+        });
+    }
+
+    return {place: place, placeAfterFirstFrame: placeAfterFirstFrame};
 })();

@@ -305,10 +305,17 @@ var horote2Page = (function () {
 
     page.showWindow = function () {
         root.hidden = false;
-        horote2FullScreen.place(root);
+        horote2FullScreen.placeAfterFirstFrame(root);
     };
     page.readControlNext = function (id) { root.appendChild(controls[id].node); };
-    page.focus = function (id) { controls[id].node.focus(); };
+    // The focus the window is shown with needs no scrolling into view (the
+    // window is fitted to the viewport), which would lay out the page before
+    // its first frame; a later one may, in a viewport zoomed in.
+    var focusedBefore = false;
+    page.focus = function (id) {
+        controls[id].node.focus({preventScroll: !focusedBefore});
+        focusedBefore = true;
+    };
 
     page.showErrorReport = function (title, message) {
         report = element('dialog', 'horote2-report', document.getElementById('horote2-main'));

@@ -105,6 +105,12 @@ class FullScreen(unittest.TestCase):
     def shown(self, browser):
         return browser.script("return !!document.querySelector(arguments[0]).getClientRects().length", self.BUTTON)
 
+    # The button is placed once the window's first frame is out.
+    AFTER_FIRST_FRAME = "new Promise(done => {0}.requestAnimationFrame(() => {0}.setTimeout(done)))"
+
+    def placed(self, browser):
+        browser.script("return " + self.AFTER_FIRST_FRAME.format("window"))
+
     def test_offered_beside_the_window_until_full_screen_is_on(self):
         b = Browser()
         try:
@@ -113,6 +119,7 @@ class FullScreen(unittest.TestCase):
                 with self.subTest(viewport=viewport):
                     b.set_viewport(*viewport)
                     b.open()
+                    self.placed(b)
                     self.assertTrue(self.shown(b))
                     self.assertEqual(b.text(self.BUTTON), "全画面表示")
                     left, top, width, height = b.box(self.BUTTON)
@@ -138,6 +145,7 @@ class FullScreen(unittest.TestCase):
         try:
             # The margins of a square viewport are narrower than the button.
             b.open()
+            self.placed(b)
             self.assertFalse(self.shown(b))
             # In a frame that does not allow full screen, as a platform may show it.
             with tempfile.TemporaryDirectory() as folder:
@@ -150,6 +158,7 @@ class FullScreen(unittest.TestCase):
                     inside = "const d = frames[0].document; "
                     b.wait(lambda: b.script("return !!frames[0] && !!frames[0].document.querySelector("
                                             "'.horote2-window:not([hidden])')"), "the page in the frame")
+                    b.script("return " + self.AFTER_FIRST_FRAME.format("frames[0]"))
                     self.assertEqual(b.script(inside + "return [frames[0].document.fullscreenEnabled,"
                                               " d.querySelector(arguments[0]).getClientRects().length]", self.BUTTON),
                                      [False, 0])
