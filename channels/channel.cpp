@@ -1,6 +1,7 @@
 #include "channels/channel.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "forms/text.h"
 
@@ -47,21 +48,23 @@ forms::Colour channelColour(std::int16_t channel, std::int16_t value)
 
 std::string channelCaption(std::int16_t channel, std::int16_t value)
 {
-    // Appended in place, one allocation a caption (the digits fit in a
-    // string's own room).
+    // The digits written back from the end of a buffer, then the caption
+    // made of the prefix and them in one allocation.
     const char* prefix = channelFor(channel).captionPrefix;
-    std::string caption;
-    caption.reserve(std::strlen(prefix) + 10); // at most "-32768[FF]"
-    caption += prefix;
-    caption += forms::decimalText(value);
+    char digits[10]; // "-32768[FF]"
+    char* const end = std::end(digits);
+    *(end - 1) = ']';
     // The last two hexadecimal digits, a 0 before a single one: those of
     // the value's low byte.
-    const std::string hex = forms::hexText(static_cast<std::int16_t>(value & 0xFF));
-    caption += '[';
-    if (hex.size() == 1)
-        caption += '0';
-    caption += hex;
-    caption += ']';
+    char* start = forms::writeHex(static_cast<std::int16_t>(value & 0xFF), end - 1);
+    if (start == end - 2)
+        *--start = '0';
+    *--start = '[';
+    start = forms::writeDecimal(value, start);
+    const std::size_t prefixLength = std::strlen(prefix);
+    std::string caption;
+    caption.reserve(prefixLength + static_cast<std::size_t>(end - start));
+    caption.append(prefix, prefixLength).append(start, end);
     return caption;
 }
 

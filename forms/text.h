@@ -16,6 +16,12 @@ std::string decimalText(std::int16_t value);
 // written as its 16-bit two's complement: "FF", "0", "FFFF" for -1.
 std::string hexText(std::int16_t value);
 
+// The same two, written back from end into a buffer that has room for them
+// (6 and 4 characters); each returns where its text starts. For texts made of
+// several, such as a caption with both, in one allocation.
+char* writeDecimal(std::int16_t value, char* end);
+char* writeHex(std::int16_t value, char* end);
+
 // The last count characters (code points) of a UTF-8 text, or all of it.
 std::string lastChars(const std::string& text, std::size_t count);
 
