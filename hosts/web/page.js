@@ -71,17 +71,17 @@ var horote2Page = (function () {
         return windowImage;
     }
 
-    // The window's elements that wait for nothing of the program's, made
-    // while the module compiles (the loader asks for them then) instead of in
-    // the program's start: hidden until shown, its canvas with a pixel per
-    // device pixel once sized. The root's CSS declarations are made here too:
-    // a page's first cost Firefox most of a millisecond.
-    page.prepareWindow = function () {
-        if (root)
-            return;
+    // The window, hidden until shown; its canvas has a pixel per device pixel.
+    page.createWindow = function (title, locale, icon, iconSize, width, height, background) {
+        document.title = document.getElementById('horote2-heading').textContent = UTF8ToString(title);
+        document.documentElement.lang = UTF8ToString(locale);
+        var bytes = HEAPU8.subarray(icon, icon + iconSize);
+        document.querySelector('link[rel=icon]').href =
+            'data:image/x-icon;base64,' + btoa(String.fromCharCode.apply(null, bytes));
         root = element('div', 'horote2-window', document.getElementById('horote2-main'));
         root.hidden = true;
-        void root.style;
+        place(root, 0, 0, width, height);
+        root.style.backgroundColor = colour(background);
         // Text is drawn over pixels and read back at every caption: a canvas
         // kept in memory reads back at once, where one on the graphics card
         // waits for it (and in WebKitGTK once crashed its web process there).
@@ -112,17 +112,6 @@ var horote2Page = (function () {
         ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'lostpointercapture'].forEach(function (type) {
             root.addEventListener(type, pointer);
         });
-    };
-
-    page.createWindow = function (title, locale, icon, iconSize, width, height, background) {
-        document.title = document.getElementById('horote2-heading').textContent = UTF8ToString(title);
-        document.documentElement.lang = UTF8ToString(locale);
-        var bytes = HEAPU8.subarray(icon, icon + iconSize);
-        document.querySelector('link[rel=icon]').href =
-            'data:image/x-icon;base64,' + btoa(String.fromCharCode.apply(null, bytes));
-        page.prepareWindow();
-        place(root, 0, 0, width, height);
-        root.style.backgroundColor = colour(background);
         // Tab and Shift+Tab move the focus among the controls, as the core orders them.
         document.addEventListener('keydown', function (event) {
             if (event.key === 'Tab' && _horote2_tab(event.shiftKey))
