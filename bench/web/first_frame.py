@@ -4,7 +4,9 @@ reversed every other round; and where each build's time to its first frame
 goes: the time from navigation at which each stage of its start is reached,
 as hooks installed before the page's scripts see the browser's functions
 called (the loader's gzip stream, the module's compile and instantiation,
-the window's canvas, its first pixels, its showing and its focus).
+the window's canvas, its first pixels, its showing, its focus and the end of
+the start's script, after which the first frame waits for the browser's next
+refresh).
 
 usage: python3 first_frame.py ENGINE ROUNDS MINIMAL_HTML PAGE_HTML...
        ENGINE is chromium or firefox
@@ -41,6 +43,14 @@ STAGE_HOOKS = """() => {
     before(HTMLCanvasElement.prototype, 'getContext', 'window created');
     before(CanvasRenderingContext2D.prototype, 'putImageData', 'first pixels put');
     before(HTMLElement.prototype, 'focus', 'focused');
+    // The start's script runs in one callback; a microtask queued in it runs
+    // as it returns. The frame then waits for the browser's next refresh.
+    const focus = HTMLElement.prototype.focus;
+    HTMLElement.prototype.focus = function () {
+        if (!('start over' in stages))
+            queueMicrotask(() => reach('start over'));
+        return focus.apply(this, arguments);
+    };
     const hidden = Object.getOwnPropertyDescriptor(HTMLElement.prototype, 'hidden');
     Object.defineProperty(HTMLElement.prototype, 'hidden', {
         get: hidden.get,
