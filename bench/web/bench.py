@@ -2,8 +2,8 @@
 shape done the browser's own way, in headless Chromium and in headless
 Firefox ESR, each page loaded in turn within every round: navigation to the
 first contentful paint (the browser's own paint timing) and the first frame
-that shows the page's canvas (its window; horote2.html's first paint is its
-starting notice) in both browsers; in Chromium, which counts its script time
+that shows the page's canvas (its window; horote2.html's first paint may be
+its starting notice) in both browsers; in Chromium, which counts its script time
 (ScriptDuration, through the DevTools protocol), the script time of a step
 of the red slider by the left arrow key in both pages, and in both browsers
 the main thread's time of such a step by the page's own clock; and in each
@@ -325,7 +325,9 @@ def main():
         "and the frame after it, from its first animation callback to a message posted from that, rendering",
         "included. The window's first frame is the first frame that shows a canvas of the page, by the page's",
         "clock once that frame is rendered, against minimal.html's first contentful paint; horote2.html's own",
-        "first contentful paint is its starting notice.",
+        "first contentful paint is its starting notice where a refresh comes between the parser's end and the",
+        "program's start, else the window. Both browsers begin frames at 60 Hz at a phase of their own each",
+        "load, so a page's first frame varies by up to a refresh (16.7 ms) from load to load.",
         "",
         f"horote2.html meets {holding} of its {len(rows)} targets in this run.",
         "",
