@@ -156,11 +156,19 @@ QtPlatform::Line& QtPlatform::laidOut(const std::string& text, const TextStyle& 
 {
     auto found = texts_.find({style, text});
     if (found == texts_.end()) {
-        auto layout = std::make_unique<QTextLayout>(QString::fromStdString(text), qtFont(style));
-        layout->beginLayout();
-        const QTextLine line = layout->createLine();
-        layout->endLayout();
-        const int width = static_cast<int>(std::ceil(line.horizontalAdvance()));
+        // An empty line has no width and nothing to draw; its layout would
+        // take its height from a font of its own size.
+        std::unique_ptr<QTextLayout> layout;
+        int width = 0;
+        if (!text.empty()) {
+            // The style's font gives the layout the lines through the text.
+            layout = std::make_unique<QTextLayout>(QString::fromStdString(text), qtFont(style));
+            layout->setRawFont(face(style));
+            layout->beginLayout();
+            const QTextLine line = layout->createLine();
+            layout->endLayout();
+            width = static_cast<int>(std::ceil(line.horizontalAdvance()));
+        }
         found = texts_.emplace(std::make_pair(style, text), Line{std::move(layout), {}, width}).first;
     }
     return found->second;
@@ -171,6 +179,24 @@ const QFont& QtPlatform::qtFont(const TextStyle& style)
     auto found = fonts_.find(style);
     if (found == fonts_.end())
         found = fonts_.emplace(style, font(style)).first;
+    return found->second;
+}
+
+const QRawFont& QtPlatform::face(const TextStyle& style)
+{
+    TextStyle glyphs = style;
+    glyphs.underline = glyphs.strikeout = false;
+    auto found = faces_.find(glyphs);
+    if (found == faces_.end()) {
+        TextStyle sizeless = glyphs;
+        sizeless.pixelHeight = 0;
+        auto prepared = preparedFaces_.find(sizeless);
+        if (prepared == preparedFaces_.end())
+            prepared = preparedFaces_.emplace(sizeless, QRawFont::fromFont(qtFont(glyphs))).first;
+        QRawFont face = prepared->second;
+        face.setPixelSize(style.pixelHeight);
+        found = faces_.emplace(glyphs, face).first;
+    }
     return found->second;
 }
 

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QList>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -63,6 +64,11 @@ public:
 
 private:
     const QFont& qtFont(const TextStyle& style);
+    // The face a style's glyphs come from. Qt prepares each font it loads
+    // through fontconfig, about 2 M instructions a font; a face and weight
+    // is prepared once, at the first size asked of it, and its other sizes
+    // are made from that one with the same settings, as Qt makes them.
+    const QRawFont& face(const TextStyle& style);
     // A line of text shaped once, for its width and for drawing it. Its
     // glyphs are taken from the layout at its first drawing (the fit
     // measures many lines never drawn), each at a whole pixel: at
@@ -81,6 +87,8 @@ private:
     QTimer timer_; // the Session's one-shot timer
     std::map<std::string, QString> families_;
     std::map<TextStyle, QFont> fonts_;
+    std::map<TextStyle, QRawFont> preparedFaces_; // by style without size and lines
+    std::map<TextStyle, QRawFont> faces_;         // by style without lines
     std::map<std::pair<TextStyle, std::string>, Line> texts_;
     LargeGlyphs largeGlyphs_;
 };
