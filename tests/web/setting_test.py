@@ -95,6 +95,22 @@ class Policies(Session):
                         self.assertFalse(b.script("return !!document.querySelector('.horote2-window, dialog')"))
 
 
+    def test_an_engine_that_instantiates_large_modules_only_asynchronously_runs_it(self):
+        # As Chromium once refused a module of more than 4 KB on the main thread.
+        refuse = ("<script>WebAssembly.Instance = function () {"
+                  " throw new RangeError('WebAssembly.Instance is disallowed on the main thread'); };</script>")
+        b = self.browser
+        with tempfile.TemporaryDirectory() as folder:
+            limited = pathlib.Path(folder, "limited.html")
+            limited.write_text(PAGE.read_text(encoding="utf-8").replace("<head>", "<head>" + refuse, 1),
+                               encoding="utf-8")
+            with PageServer(folder=folder) as server:
+                b.open(url=server.url(limited))
+                self.assertEqual("%06X" % b.colour_at(POINT["all three"]), "FFFFFF")
+                b.keys(Keys.LEFT)
+                b.wait(lambda: b.value(RED) == 254)
+
+
 class FullScreen(unittest.TestCase):
     """A tablet has no F11: the page offers full screen with a button of its
     own in its margin, never over the window, hidden where full screen is
