@@ -185,4 +185,59 @@ Bounds paintedBounds(const WindowedControl& control, double twipsPerUnit)
     return {bounds.left - reach, bounds.top - reach, bounds.width + 2 * reach, bounds.height + 2 * reach};
 }
 
+// A scroll bar's thumb as it is to be shown, in units within the window.
+std::optional<PixelRect> PaintedControlPeer::thumb() const
+{
+    const auto* scrollBar = dynamic_cast<const ScrollBar*>(&control_);
+    if (!scrollBar)
+        return std::nullopt;
+    const PixelRect box = realisedGeometry(scrollBar->bounds(), twipsPerUnit_);
+    const PixelRect inBar = scrollBars_.partsOf(*scrollBar).thumb;
+    return PixelRect{box.left + inBar.left, box.top + inBar.top, box.left + inBar.right, box.top + inBar.bottom};
+}
+
+void PaintedControlPeer::sync()
+{
+    const std::optional<PixelRect> thumbNow = thumb();
+    if (shown_ && thumbNow && shown_->bounds == control_.bounds()) {
+        if (!(shown_->thumb == *thumbNow)) {
+            repaintUnits(shown_->thumb);
+            repaintUnits(*thumbNow);
+            shown_->thumb = *thumbNow;
+        }
+    } else {
+        repaint();
+    }
+    if (standIn_)
+        standIn_->sync();
+    platform_.controlChanged(control_);
+}
+
+void PaintedControlPeer::focus()
+{
+    repaint();
+    if (standIn_)
+        standIn_->focus();
+    platform_.controlFocused(control_);
+}
+
+void PaintedControlPeer::focusLost()
+{
+    repaint();
+    if (standIn_)
+        standIn_->focusLost();
+}
+
+void PaintedControlPeer::repaint()
+{
+    control_.form().invalidate(paintedBounds(control_, twipsPerUnit_));
+    shown_ = Shown{control_.bounds(), thumb().value_or(PixelRect{})};
+}
+
+void PaintedControlPeer::repaintUnits(const PixelRect& units)
+{
+    const auto twips = [this](int unit) { return static_cast<float>(unit * twipsPerUnit_); };
+    control_.form().invalidate({twips(units.left), twips(units.top), twips(units.width()), twips(units.height())});
+}
+
 } // namespace forms

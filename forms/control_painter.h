@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "forms/controls.h"
 #include "forms/form.h"
@@ -46,34 +47,21 @@ Bounds paintedBounds(const WindowedControl& control, double twipsPerUnit);
 // The native control of a control the Session paints: a change of the
 // control's settings, a focus gained or lost, repaints it, and the platform
 // hears of it. Where the platform has native controls as well, the element
-// that stands for the control is told after.
+// that stands for the control is told after. A change that leaves a scroll
+// bar where it was repaints only its thumb, where it was shown and where it
+// is now (as scrollBars puts it), or nothing where the thumb stays: most
+// steps of a value leave every other pixel of the bar as it was.
 class PaintedControlPeer : public NativeControl {
 public:
-    PaintedControlPeer(WindowedControl& control, PaintedControls& platform, double twipsPerUnit,
-                       std::unique_ptr<NativeControl> standIn)
-        : control_(control), platform_(platform), twipsPerUnit_(twipsPerUnit), standIn_(std::move(standIn))
+    PaintedControlPeer(WindowedControl& control, PaintedControls& platform, const ScrollBarBehaviour& scrollBars,
+                       double twipsPerUnit, std::unique_ptr<NativeControl> standIn)
+        : control_(control), platform_(platform), scrollBars_(scrollBars), twipsPerUnit_(twipsPerUnit),
+          standIn_(std::move(standIn))
     {
     }
-    void sync() override
-    {
-        repaint();
-        if (standIn_)
-            standIn_->sync();
-        platform_.controlChanged(control_);
-    }
-    void focus() override
-    {
-        repaint();
-        if (standIn_)
-            standIn_->focus();
-        platform_.controlFocused(control_);
-    }
-    void focusLost() override
-    {
-        repaint();
-        if (standIn_)
-            standIn_->focusLost();
-    }
+    void sync() override;
+    void focus() override;
+    void focusLost() override;
     void cancelPress() override
     {
         if (standIn_)
@@ -82,12 +70,22 @@ public:
     NativeControl* standIn() const { return standIn_.get(); }
 
 private:
-    void repaint() { control_.form().invalidate(paintedBounds(control_, twipsPerUnit_)); }
+    // What the last whole repaint showed: the control's bounds and a scroll
+    // bar's thumb, in control units within the window.
+    struct Shown {
+        Bounds bounds;
+        PixelRect thumb;
+    };
+    std::optional<PixelRect> thumb() const;
+    void repaint();
+    void repaintUnits(const PixelRect& units);
 
     WindowedControl& control_;
     PaintedControls& platform_;
+    const ScrollBarBehaviour& scrollBars_;
     double twipsPerUnit_;
     std::unique_ptr<NativeControl> standIn_;
+    std::optional<Shown> shown_;
 };
 
 } // namespace forms

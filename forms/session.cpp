@@ -302,7 +302,7 @@ std::unique_ptr<NativeControl> Session::createNative(WindowedControl& control)
     }
     if (!paintsControls())
         return native;
-    return std::make_unique<PaintedControlPeer>(control, *platform_.paintedControls(),
+    return std::make_unique<PaintedControlPeer>(control, *platform_.paintedControls(), scrollBarPress_,
                                                 platform_.twipsPerControlUnit(), std::move(native));
 }
 

@@ -144,6 +144,44 @@ TEST_P(PaintedLook, AChangedValueMovesThePaintedThumb)
     }
 }
 
+// What the repaints of steps, a drag and focus moves leave is what a paint
+// of the whole window gives: a step repaints a scroll bar's thumb where it
+// was and where it is, or nothing of the bar where the thumb stays.
+TEST_P(PaintedLook, RepaintsOfStepsADragAndTheFocusMatchAWholePaint)
+{
+    PaintedForm form(GetParam());
+    forms::Session& session = form.started.session;
+    forms::ScrollBar& red = form.started.form.hscrColor(1);
+    session.tab(false);
+    session.keyPressed(*session.focusedControl(), forms::Key::Home);
+    form.started.present();
+    const PixelRect thumb = form.part(form.green, &Parts::thumb);
+    session.pointerPressed((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2);
+    for (const int x : {thumb.left - 5, thumb.left - 30, thumb.left - 60})
+        form.moveTo(x, thumb.top + 8);
+    form.moveTo(thumb.left - 60, thumb.top + 400); // too far: the thumb goes back
+    form.moveTo(thumb.left - 40, thumb.top + 8);
+    session.pointerReleased();
+    form.started.present();
+    ASSERT_NE(form.green.value(), 255) << "the drag committed";
+    int barRepaints = 0;
+    const PixelRect redBar = forms::coveringPixels(forms::paintedBounds(red, 15), 15);
+    for (int step = 0; step < 8; ++step) {
+        session.keyPressed(red, forms::Key::Left);
+        for (const PixelRect& area : form.started.present())
+            barRepaints += area == redBar;
+    }
+    EXPECT_EQ(barRepaints, 0) << "a step repaints the thumb, not the bar";
+
+    forms::Bitmap whole(form.started.platform.bitmap().width(), form.started.platform.bitmap().height());
+    session.paint(whole.view(), whole.rect());
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            differing += whole.colourAt(x, y) != form.at(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Hosts, PaintedLook,
                          testing::Values(Controls::Painted, Controls::PaintedOverStandIns),
                          [](const auto& instance) {
