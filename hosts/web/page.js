@@ -138,8 +138,11 @@ var horote2Page = (function () {
         scale = windowScale;
         Object.assign(root.style, {left: left + 'px', top: top + 'px', transform: 'scale(' + scale + ')'});
         var node = canvas.canvas, devicePixels = scale * devicePixelRatio;
-        if (node.width !== pixelWidth || node.height !== pixelHeight)
+        // The new size sets the context's font and colour back to the defaults, too.
+        if (node.width !== pixelWidth || node.height !== pixelHeight) {
             Object.assign(node, {width: pixelWidth, height: pixelHeight});
+            canvasFont = canvasColour = null;
+        }
         place(node, 0, 0, pixelWidth / devicePixels, pixelHeight / devicePixels);
         horote2FullScreen.place(root);
     };
@@ -148,26 +151,55 @@ var horote2Page = (function () {
         canvas.putImageData(windowPixels(pixels, pixelWidth, pixelHeight), 0, 0, left, top, width, height);
     };
 
+    // The last text measured in its font: a caption is measured, then drawn.
+    var measured = {string: null, font: null, metrics: null};
+    function metricsOf(string, font) {
+        if (measured.string !== string || measured.font !== font)
+            measured = {string: string, font: font, metrics: canvas.measureText(string)};
+        return measured.metrics;
+    }
+
     page.measureText = function (string, font) {
         useFont(font);
-        return Math.round(canvas.measureText(UTF8ToString(string)).width);
+        return Math.round(metricsOf(UTF8ToString(string), font).width);
     };
 
+    // The canvas's fill colour outside a clip, set only when it changes.
+    var canvasColour = null;
+    function useColour(textColour) {
+        if (textColour !== canvasColour)
+            canvas.fillStyle = colour(canvasColour = textColour);
+    }
+
     // Text within the area onto the canvas; where given, over the area's pixels put there and read back.
-    // A bold the face does not have is the line drawn again overstrike pixels to the right.
+    // A bold the face does not have is the line drawn again overstrike pixels to the right. Text whose
+    // ink lies well within the area is drawn without a clip, which would leave every pixel as it is.
+    var CLEAR_OF_CLIP = 1; // pixels around the ink kept clear of the area's edges
     page.drawText = function (pixels, left, top, width, height, x, y, string, font, pixelHeight, underline,
                               strikeout, overstrike, textColour) {
         string = UTF8ToString(string);
         if (pixels)
             canvas.putImageData(image(pixels, width, height), left, top);
-        var ascent = useFont(font);
-        canvas.save();
-        canvas.beginPath();
-        canvas.rect(left, top, width, height);
-        canvas.clip();
-        canvas.fillStyle = colour(textColour);
+        var ascent = useFont(font), metrics = metricsOf(string, font);
         var baseline = y + ascent, line = Math.max(1, Math.round(pixelHeight / 16));
-        var lineWidth = underline || strikeout ? canvas.measureText(string).width : 0;
+        var lineWidth = underline || strikeout ? metrics.width : 0;
+        var inkTop = Math.min(baseline - metrics.actualBoundingBoxAscent,
+                              strikeout ? baseline - Math.round(ascent / 3) : Infinity);
+        var inkBottom = Math.max(baseline + metrics.actualBoundingBoxDescent,
+                                 underline ? baseline + 2 * line : -Infinity);
+        var inkLeft = x - Math.max(metrics.actualBoundingBoxLeft, 0);
+        var inkRight = x + overstrike + Math.max(metrics.actualBoundingBoxRight, lineWidth);
+        var clipped = inkLeft - CLEAR_OF_CLIP < left || inkRight + CLEAR_OF_CLIP > left + width ||
+                      inkTop - CLEAR_OF_CLIP < top || inkBottom + CLEAR_OF_CLIP > top + height;
+        if (clipped) {
+            canvas.save();
+            canvas.beginPath();
+            canvas.rect(left, top, width, height);
+            canvas.clip();
+            canvas.fillStyle = colour(textColour);
+        } else {
+            useColour(textColour);
+        }
         for (var offset = 0; offset <= overstrike; ++offset) {
             canvas.fillText(string, x + offset, baseline);
             if (underline)
@@ -175,7 +207,8 @@ var horote2Page = (function () {
             if (strikeout)
                 canvas.fillRect(x + offset, baseline - Math.round(ascent / 3), lineWidth, line);
         }
-        canvas.restore();
+        if (clipped)
+            canvas.restore();
         if (pixels)
             HEAPU8.set(canvas.getImageData(left, top, width, height).data, pixels);
     };
