@@ -20,6 +20,11 @@ void horote2_page_place_window(double left, double top, double scale, int pixelW
 double horote2_page_viewport_width();
 double horote2_page_viewport_height();
 void horote2_page_show_window();
+// The next animation frame calls horote2_frame.
+void horote2_page_request_frame();
+// The one-shot timer, started anew or cancelled; it calls horote2_timer_elapsed.
+void horote2_page_start_timer(int milliseconds);
+void horote2_page_cancel_timer();
 void horote2_page_put_pixels(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, int left, int top,
                              int width, int height);
 // A font is a CSS font, the same text at the same address for as long as the

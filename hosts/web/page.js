@@ -46,7 +46,10 @@ var horote2Page = (function () {
     // A thumb moves along one side: of its box only what moved is written.
     var sides = ['left', 'top', 'width', 'height'];
     function placeOnce(node, kept, name, left, top, width, height) {
-        var box = kept[name] || (kept[name] = []), values = [left, top, width, height];
+        var box = kept[name] || (kept[name] = []);
+        if (box[0] === left && box[1] === top && box[2] === width && box[3] === height)
+            return;
+        var values = [left, top, width, height];
         for (var side = 0; side < 4; ++side)
             if (box[side] !== values[side])
                 node.style[sides[side]] = (box[side] = values[side]) + 'px';
@@ -145,6 +148,25 @@ var horote2Page = (function () {
         }
         place(node, 0, 0, pixelWidth / devicePixels, pixelHeight / devicePixels);
         horote2FullScreen.place(root);
+    };
+
+    // The next animation frame paints the areas the module asked for.
+    function frame() { _horote2_frame(); }
+    page.requestFrame = function () { requestAnimationFrame(frame); };
+
+    // The core's one-shot timer.
+    var timer = 0;
+    function timerElapsed() {
+        timer = 0;
+        _horote2_timer_elapsed();
+    }
+    page.startTimer = function (milliseconds) {
+        clearTimeout(timer);
+        timer = setTimeout(timerElapsed, milliseconds);
+    };
+    page.cancelTimer = function () {
+        clearTimeout(timer);
+        timer = 0;
     };
 
     page.putPixels = function (pixels, pixelWidth, pixelHeight, left, top, width, height) {
@@ -307,9 +329,9 @@ var horote2Page = (function () {
             node.tabIndex = tabIndex;
         if (name)
             setAttribute(node, kept, 'aria-label', UTF8ToString(name));
-        setAttribute(node, kept, 'aria-valuemin', String(min));
-        setAttribute(node, kept, 'aria-valuemax', String(max));
-        setAttribute(node, kept, 'aria-valuenow', String(value));
+        setAttribute(node, kept, 'aria-valuemin', min);
+        setAttribute(node, kept, 'aria-valuemax', max);
+        setAttribute(node, kept, 'aria-valuenow', value);
         if (valueText)
             setAttribute(node, kept, 'aria-valuetext', UTF8ToString(valueText));
     };

@@ -22,14 +22,13 @@
 //     and the button (elements.cpp).
 //  7. Painted controls: the Session paints every control and works the
 //     scroll bars and the button under the pointer; the timer is the
-//     browser's setTimeout, here.
+//     browser's setTimeout, through page.js.
 
 #include "hosts/web/web_platform.h"
 
 #include <iterator>
 
 #include <emscripten.h>
-#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include "hosts/web/page.h"
@@ -63,12 +62,7 @@ void WebPlatform::invalidate(const PixelRect& area)
         if (area.intersected(pending) == area)
             return;
     if (pending_.empty())
-        emscripten_request_animation_frame(
-            [](double, void* platform) {
-                static_cast<WebPlatform*>(platform)->paintPending();
-                return EM_FALSE;
-            },
-            this);
+        horote2_page_request_frame();
     pending_.push_back(area);
 }
 
@@ -146,21 +140,12 @@ void WebPlatform::paintPending()
 
 void WebPlatform::startTimer(int milliseconds)
 {
-    cancelTimer();
-    timer_ = emscripten_set_timeout(
-        [](void* platform) {
-            auto& self = *static_cast<WebPlatform*>(platform);
-            self.timer_ = 0;
-            self.session_->timerElapsed();
-        },
-        milliseconds, this);
+    horote2_page_start_timer(milliseconds);
 }
 
 void WebPlatform::cancelTimer()
 {
-    if (timer_)
-        emscripten_clear_timeout(timer_);
-    timer_ = 0;
+    horote2_page_cancel_timer();
 }
 
 void WebPlatform::showErrorReport(const std::string& title, const std::string& text)
@@ -327,6 +312,14 @@ int run(const ProgramIdentity& identity, const FormFactory& makeForm)
 } // namespace forms
 
 extern "C" {
+EMSCRIPTEN_KEEPALIVE void horote2_timer_elapsed()
+{
+    forms::web::page->session().timerElapsed();
+}
+EMSCRIPTEN_KEEPALIVE void horote2_frame()
+{
+    forms::web::page->paintPending();
+}
 EMSCRIPTEN_KEEPALIVE void horote2_rescale()
 {
     forms::web::page->rescale();

@@ -53,6 +53,8 @@ public:
     // wheel and a button's click that no pointer made (assistive
     // technology's), by control number.
     void rescale();
+    // The animation frame asked for: the areas asked for since the last one are painted.
+    void paintPending();
     bool keyPressed(int control, int key, bool withCommand);
     bool tab(bool backwards);
     void pointerPressed(int x, int y, bool byFinger);
@@ -79,7 +81,6 @@ private:
         std::string name, description;
     };
 
-    void paintPending();
     void paintAreas(const std::vector<PixelRect>& areas);
     void listenToTheWindow();
     void resized();
@@ -111,7 +112,6 @@ private:
     int framesToWatch_ = 0; // after a resize, frames in which the ratio is looked at again
     std::vector<PixelRect> pending_;
     std::vector<Text> texts_; // for the canvas, once the pixels are put
-    long timer_ = 0;
     std::vector<WindowedControl*> controls_;
     std::vector<Item> items_;
 };
