@@ -3,12 +3,14 @@ shape done the browser's own way, in headless Chromium and in headless
 Firefox ESR, each page loaded in turn within every round: navigation to the
 first contentful paint (the browser's own paint timing) and the first frame
 that shows the page's canvas (its window; horote2.html's first paint may be
-its starting notice) in both browsers; in Chromium, which counts its script time
-(ScriptDuration, through the DevTools protocol), the script time of a step
-of the red slider by the left arrow key in both pages, and in both browsers
-the main thread's time of such a step by the page's own clock; and in each
-browser the CPU it spends while horote2.html's red slider's left arrow is
-held for ten seconds (its own repeat), against ten idle seconds.
+its starting notice) in both browsers; in both browsers the main thread's
+time of a step of the red slider by the left arrow key by the page's own
+clock; in Chromium, which counts its script time (ScriptDuration, through the
+DevTools protocol), the script time of such a step in both pages, each page
+in a Chromium of its own and their keys in turn (interleaved_key_steps); and
+in each browser the CPU it spends while horote2.html's red slider's left
+arrow is held for ten seconds (its own repeat), against ten idle seconds, in
+Chromium with minimal.html's keys pressed beside it for its script's ratio.
 
 usage: python3 bench.py HOROTE2_HTML MINIMAL_HTML RUNS RESULTS_MD [REVISION]
 """
@@ -17,6 +19,7 @@ import pathlib
 import shutil
 import sys
 import tempfile
+import threading
 import time
 
 sys.path[:0] = [str(pathlib.Path(__file__).resolve().parents[1]),
@@ -173,6 +176,37 @@ def key_steps(browser, name):
     return 1000 * (script_seconds(browser) - before) / KEY_STEPS
 
 
+def page_name(page):
+    """Which page's red slider a page has: a page named minimal*.html is
+    stepped as minimal.html, any other as horote2.html."""
+    return "minimal" if page.name.startswith("minimal") else "horote2"
+
+
+def interleaved_key_steps(browsers, pages, order):
+    """Milliseconds of script a step of each page takes, in a fresh load of
+    each, each page in a browser of its own and their keys in turn in the
+    order given. The machine's speed drifts by as much as twice from one
+    second to the next (a shared machine, and a virtual one): pages stepped
+    one after the other meet different speeds, where a key of each after
+    the other's meets the same."""
+    for browser, page in zip(browsers, pages):
+        first_paint(browser, page)
+        browser.call("document.querySelector(arguments[0]).focus()", (RED[page_name(page)],))
+    time.sleep(0.2)
+    before = [script_seconds(browser) for browser in browsers]
+    # A page's keys come about as often as in key_steps, whatever the
+    # number of pages.
+    pause = STEP_MILLISECONDS // len(pages)
+    for _ in range(KEY_STEPS):
+        for index in order:
+            press_left_key(browsers[index], pause=pause)
+    time.sleep(0.2)
+    for browser in browsers:
+        browser.release()
+    return [1000 * (script_seconds(browser) - start) / KEY_STEPS
+            for browser, start in zip(browsers, before)]
+
+
 def clocked_steps(browser, name):
     """Milliseconds of the main thread a step of the red slider takes by
     the page's clock (STEP_CLOCK), each step a left arrow key a frame or so
@@ -184,10 +218,19 @@ def clocked_steps(browser, name):
     return sum(times) / len(times)
 
 
-def held_arrow(browser, page):
-    """CPU idle and with the red slider's left arrow held, and the steps it made."""
+def held_arrow(browser, pages, beside=None):
+    """CPU idle and with horote2.html's red slider's left arrow held, and
+    the steps it made; with a browser beside, the script a key step of
+    minimal.html takes there, its keys pressed while the arrow is held."""
+    page = pages["horote2"]
     first_paint(browser, page)
     idle = cpu_while(browser, lambda: time.sleep(HOLD_SECONDS))
+    if beside:
+        first_paint(beside, pages["minimal"])
+        beside.call("document.querySelector(arguments[0]).focus()", (RED["minimal"],))
+        keys = HOLD_SECONDS * 1000 // STEP_MILLISECONDS
+        beside_before = script_seconds(beside)
+        pressing = threading.Thread(target=press_left_key, args=(beside, keys))
     # The left arrow: the square at the slider's left end.
     x, y = browser.call("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
                         "return [Math.round(r.x + r.height / 2), Math.round(r.y + r.height / 2)]",
@@ -195,27 +238,40 @@ def held_arrow(browser, page):
     pointer = [{"type": "pointerMove", "x": x, "y": y, "origin": "viewport"}, {"type": "pointerDown", "button": 0},
                {"type": "pause", "duration": HOLD_SECONDS * 1000}, {"type": "pointerUp", "button": 0}]
     script_before = script_seconds(browser) if hasattr(browser, "devtools") else None
+    if beside:
+        pressing.start()
     held = cpu_while(browser, lambda: browser.perform(
         [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": pointer}]))
     browser.release()
     script = script_seconds(browser) - script_before if script_before is not None else None
+    beside_step = None
+    if beside:
+        pressing.join()
+        beside.release()
+        beside_step = 1000 * (script_seconds(beside) - beside_before) / keys
     steps = 255 - int(browser.call("return document.querySelector(arguments[0]).getAttribute('aria-valuenow')",
                                    (RED["horote2"],)))
-    return {"idle": idle, "held": held, "steps": steps, "script": script}
+    return {"idle": idle, "held": held, "steps": steps, "script": script, "beside step": beside_step}
 
 
 def measure(engine, pages, runs):
-    """One browser's rounds: per page, the first paints and (where the
-    browser counts script time) the key steps; then the held arrow."""
-    profile = tempfile.mkdtemp(prefix="horote2-bench-")
+    """One browser's rounds: per page, the first paints and the steps by
+    the page's clock, and (where the browser counts script time) the key
+    steps, minimal.html's in a second browser beside the first; then the
+    held arrow."""
+    profile, beside_profile = tempfile.mkdtemp(prefix="horote2-bench-"), tempfile.mkdtemp(prefix="horote2-bench-")
     # Firefox's clock to the microsecond, not coarsened to the millisecond
     # (its own preferences file, which the driver's user.js leaves as it is).
     pathlib.Path(profile, "prefs.js").write_text('user_pref("privacy.reduceTimerPrecision", false);\n')
     browser = browsers.ENGINES[engine](1, profile, False, True, True)
+    beside = None
     try:
         counts_script = hasattr(browser, "devtools")
         if counts_script:
-            browser.devtools("Performance.enable", {})
+            beside = browsers.ENGINES[engine](1, beside_profile, False, True, True)
+            for each in (browser, beside):
+                each.devtools("Performance.enable", {})
+            first_paint(beside, pages["minimal"])  # warm-up
         watch_frames(browser)
         for page in pages.values():  # warm-up
             first_paint(browser, page)
@@ -228,15 +284,21 @@ def measure(engine, pages, runs):
             for name in order:
                 paints[name].append(first_paint(browser, pages[name]))
                 frames[name].append(canvas_frame(browser))
-                if counts_script:
-                    steps[name].append(key_steps(browser, name))
                 first_paint(browser, pages[name])
                 clocked[name].append(clocked_steps(browser, name))
-        held = held_arrow(browser, pages["horote2"])
+            if counts_script:
+                turns = [0, 1] if run % 2 == 0 else [1, 0]
+                for name, step in zip(("horote2", "minimal"), interleaved_key_steps(
+                        [browser, beside], [pages["horote2"], pages["minimal"]], turns)):
+                    steps[name].append(step)
+        held = held_arrow(browser, pages, beside)
         version = browser.call("return navigator.userAgent", ())
     finally:
         browser.close()
-        shutil.rmtree(profile, ignore_errors=True)
+        if beside:
+            beside.close()
+        for folder in (profile, beside_profile):
+            shutil.rmtree(folder, ignore_errors=True)
     return {"paints": paints, "frames": frames, "steps": steps if counts_script else None, "clocked": clocked,
             "held": held, "version": version}
 
@@ -264,8 +326,9 @@ def engine_report(engine, result):
         rows.append(f"| script time of a step by the arrow key, horote2.html / minimal.html, {ENGINES[engine]} | "
                     f"{stats.spread(step_ratios)} | ≤ {TARGETS['key step']} | {stats.verdict(step_ratios, TARGETS['key step'])} |")
         if held["script"] is not None and held["steps"]:
-            held_step = 1000 * held["script"] / held["steps"] / stats.median(steps["minimal"])
-            rows.append(f"| script time of a step of the held arrow, horote2.html / a key step of minimal.html, "
+            held_step = 1000 * held["script"] / held["steps"] / held["beside step"]
+            rows.append(f"| script time of a step of the held arrow, horote2.html / a key step of minimal.html "
+                        f"pressed beside it, "
                         f"{ENGINES[engine]} | {held_step:.4f} | ≤ {TARGETS['key step']} | "
                         f"{'**holds**' if held_step <= TARGETS['key step'] else '**does not hold**'} |")
     figures = [f"## {ENGINES[engine]}", "", f"`{result['version']}`", "",
@@ -319,7 +382,9 @@ def main():
         f"{runs} interleaved rounds",
         "of both pages in each browser (after one warm-up load each). A ratio is the median of the per-round",
         "ratios, `median [IQR q1–q3; min–max]`; a page's own figures are `median (q1–q3)`. Script time is",
-        "Chromium's ScriptDuration (JavaScript and WebAssembly on the page's main thread); Firefox has no such",
+        "Chromium's ScriptDuration (JavaScript and WebAssembly on the page's main thread), each page's key",
+        "steps in a Chromium of its own, a key of each page after the other's, and the held arrow's beside",
+        "minimal.html's keys pressed at the same time, so that the machine's drift falls on both alike; Firefox has no such",
         "counter that a driver can read, so there a step is timed by the page's own clock (its clock to the",
         "microsecond): the key's handlers, from a capture listener on the window to a message posted there,",
         "and the frame after it, from its first animation callback to a message posted from that, rendering",

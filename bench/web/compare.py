@@ -14,35 +14,9 @@ import pathlib
 import shutil
 import sys
 import tempfile
-import time
 
 import bench
 import stats
-
-
-def slider(page):
-    return bench.RED["minimal" if page.name.startswith("minimal") else "horote2"]
-
-
-def round_of_steps(browsers, pages, order):
-    """Milliseconds of script a step of each page, in a fresh load of each,
-    the pages' keys in turn in the order given."""
-    for browser, page in zip(browsers, pages):
-        bench.first_paint(browser, page)
-        browser.call("document.querySelector(arguments[0]).focus()", (slider(page),))
-    time.sleep(0.2)
-    before = [bench.script_seconds(browser) for browser in browsers]
-    # A page's keys come about as often as in bench.py's key steps, whatever
-    # the number of pages.
-    pause = bench.STEP_MILLISECONDS // len(pages)
-    for _ in range(bench.KEY_STEPS):
-        for index in order:
-            bench.press_left_key(browsers[index], pause=pause)
-    time.sleep(0.2)
-    for browser in browsers:
-        browser.release()
-    return [1000 * (bench.script_seconds(browser) - start) / bench.KEY_STEPS
-            for browser, start in zip(browsers, before)]
 
 
 def main():
@@ -58,8 +32,8 @@ def main():
             bench.first_paint(browsers[-1], page)  # warm-up
         for run in range(rounds):
             order = list(range(len(pages)))
-            for page_steps, step in zip(steps, round_of_steps(browsers, pages,
-                                                              order if run % 2 == 0 else order[::-1])):
+            for page_steps, step in zip(steps, bench.interleaved_key_steps(browsers, pages,
+                                                                           order if run % 2 == 0 else order[::-1])):
                 page_steps.append(step)
     finally:
         for browser in browsers:
