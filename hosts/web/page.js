@@ -20,8 +20,24 @@ var horote2Page = (function () {
         return node;
     }
 
+    // Until the window is shown, its elements' boxes and colour are rules of
+    // a style sheet of the page's own, by the elements' ids, not their style:
+    // Firefox's first use of an element's style makes the page's CSS
+    // declaration objects (about 0.4 ms), which would hold back the window's
+    // first frame. A later change is the element's style, over its rules.
+    var madeStyle = null;
+    function setStyle(node, name, value) {
+        if (madeStyle)
+            madeStyle.insertRule('#' + node.id + '{' + name + ':' + value + '}', madeStyle.cssRules.length);
+        else
+            node.style.setProperty(name, value);
+    }
+
     function place(node, left, top, width, height) {
-        Object.assign(node.style, {left: left + 'px', top: top + 'px', width: width + 'px', height: height + 'px'});
+        setStyle(node, 'left', left + 'px');
+        setStyle(node, 'top', top + 'px');
+        setStyle(node, 'width', width + 'px');
+        setStyle(node, 'height', height + 'px');
     }
 
     // Fonts come from a table the module keeps as long as the page lives:
@@ -52,7 +68,7 @@ var horote2Page = (function () {
         var values = [left, top, width, height];
         for (var side = 0; side < 4; ++side)
             if (box[side] !== values[side])
-                node.style[sides[side]] = (box[side] = values[side]) + 'px';
+                setStyle(node, sides[side], (box[side] = values[side]) + 'px');
     }
 
     function colour(pixel) {
@@ -81,14 +97,18 @@ var horote2Page = (function () {
         var bytes = HEAPU8.subarray(icon, icon + iconSize);
         document.querySelector('link[rel=icon]').href =
             'data:image/x-icon;base64,' + btoa(String.fromCharCode.apply(null, bytes));
+        madeStyle = new CSSStyleSheet();
+        document.adoptedStyleSheets = [madeStyle];
         root = element('div', 'horote2-window', document.getElementById('horote2-main'));
+        root.id = 'horote2-window';
         root.hidden = true;
         place(root, 0, 0, width, height);
-        root.style.backgroundColor = colour(background);
+        setStyle(root, 'background-color', colour(background));
         // Text is drawn over pixels and read back at every caption: a canvas
         // kept in memory reads back at once, where one on the graphics card
         // waits for it (and in WebKitGTK once crashed its web process there).
         canvas = element('canvas', 'horote2-canvas', root).getContext('2d', {alpha: false, willReadFrequently: true});
+        canvas.canvas.id = 'horote2-canvas';
         canvas.canvas.setAttribute('aria-hidden', 'true');
         // The main button's press anywhere in the window, that pointer's
         // moves and release go to the core, which finds the control under it
@@ -139,7 +159,9 @@ var horote2Page = (function () {
     // A canvas given its size anew loses its pixels: only a new size is.
     page.placeWindow = function (left, top, windowScale, pixelWidth, pixelHeight) {
         scale = windowScale;
-        Object.assign(root.style, {left: left + 'px', top: top + 'px', transform: 'scale(' + scale + ')'});
+        setStyle(root, 'left', left + 'px');
+        setStyle(root, 'top', top + 'px');
+        setStyle(root, 'transform', 'scale(' + scale + ')');
         var node = canvas.canvas, devicePixels = scale * devicePixelRatio;
         // The new size sets the context's font and colour back to the defaults, too.
         if (node.width !== pixelWidth || node.height !== pixelHeight) {
@@ -240,8 +262,8 @@ var horote2Page = (function () {
     // items and controls is the order assistive technology reads them in.
     page.addItem = function (id, isLabel, left, top, width, height) {
         var node = element('div', 'horote2-item', root);
-        place(node, left, top, width, height);
         node.id = 'horote2-item-' + id;
+        place(node, left, top, width, height);
         if (!isLabel)
             node.setAttribute('role', 'img');
         items[id] = {node: node, isLabel: isLabel};
@@ -359,16 +381,25 @@ var horote2Page = (function () {
     };
 
     page.showWindow = function () {
+        madeStyle = null;
         root.hidden = false;
         horote2FullScreen.placeAfterFirstFrame(root);
     };
     page.readControlNext = function (id) { root.appendChild(controls[id].node); };
     // The focus the window is shown with needs no scrolling into view (the
     // window is fitted to the viewport), which would lay out the page before
-    // its first frame; a later one may, in a viewport zoomed in.
-    var focusedBefore = false;
+    // its first frame; a later one may, in a viewport zoomed in. Firefox
+    // tells the window its focus within an element's first focus, and the
+    // core, hearing the window activated, gives the focus again: to the
+    // element whose focus is under way, which has it then.
+    var focusedBefore = false, focusing = null;
     page.focus = function (id) {
-        controls[id].node.focus({preventScroll: !focusedBefore});
+        var node = controls[id].node;
+        if (node === focusing)
+            return;
+        focusing = node;
+        node.focus({preventScroll: !focusedBefore});
+        focusing = null;
         focusedBefore = true;
     };
 
