@@ -2,8 +2,10 @@
 //
 // Starts an X program in a process group of its own, watches its top-level
 // window through the DAMAGE extension, measures, and ends the program. CPU is
-// the sum over every thread of the program's process group (and, with -X, of
-// the X server) from /proc/*/schedstat, in nanoseconds. One line of
+// the sum over every thread of the program's process group, those that have
+// ended included, from a task-clock counter the threads inherit (where the
+// kernel allows one; else from the live threads' /proc/*/schedstat), and,
+// with -X, of the X server's, in nanoseconds. One line of
 // key=value pairs for each measurement on standard output.
 //
 //   start  [-q QUIET_MS] [-t TIMEOUT_MS] [-X PID]
@@ -28,6 +30,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <chrono>
@@ -113,6 +117,20 @@ int ignoreErrors(Display*, XErrorEvent*)
     return 0;
 } // windows come and go
 
+// A counter of the CPU time of a process from now on (its exec included), of
+// its threads and of the processes it starts, those that end included (a
+// thread that ends leaves /proc with its time); -1 where the kernel allows
+// none.
+int openCpuCounter(pid_t pid)
+{
+    perf_event_attr attributes{};
+    attributes.type = PERF_TYPE_SOFTWARE;
+    attributes.size = sizeof attributes;
+    attributes.config = PERF_COUNT_SW_TASK_CLOCK;
+    attributes.inherit = 1;
+    return static_cast<int>(syscall(SYS_perf_event_open, &attributes, pid, -1, -1, PERF_FLAG_FD_CLOEXEC));
+}
+
 struct Probe {
     Display* display = nullptr;
     Window root = 0;
@@ -123,7 +141,17 @@ struct Probe {
     Damage damage = 0;
     unsigned width = 0, height = 0;
 
+    int cpuCounter = -1;
+
     unsigned long long serverCpu() const { return server ? cpuOfProcess(server) : 0; }
+
+    unsigned long long programCpu() const
+    {
+        unsigned long long counted = 0;
+        if (cpuCounter >= 0 && read(cpuCounter, &counted, sizeof counted) == sizeof counted)
+            return counted;
+        return cpuOfGroup(program);
+    }
 
     // The next event, or false once `until` has passed.
     bool next(XEvent& event, Clock::time_point until)
@@ -173,13 +201,25 @@ struct Probe {
         const Screen* screen = DefaultScreenOfDisplay(display);
         XTestFakeMotionEvent(display, -1, screen->width - 1, screen->height - 1, 0);
         XSync(display, False);
+        // The program waits for its counter before it starts.
+        int go[2];
+        if (pipe(go) != 0)
+            go[0] = go[1] = -1;
         program = fork();
         if (program == 0) {
             setpgid(0, 0);
+            char byte;
+            close(go[1]);
+            if (go[0] >= 0 && read(go[0], &byte, 1) < 0)
+                _exit(127);
+            close(go[0]);
             execvp(command[0], command);
             _exit(127);
         }
         setpgid(program, program);
+        cpuCounter = openCpuCounter(program);
+        close(go[0]);
+        close(go[1]);
     }
 
     // Takes the program's first top-level window of some size that is mapped.
@@ -240,11 +280,11 @@ void measureSteps(Probe& probe, const char* label, int steps, int gapMs, int qui
 {
     for (int i = -3; i < steps; ++i) {
         prepare();
-        const auto program = cpuOfGroup(probe.program), server = probe.serverCpu();
+        const auto program = probe.programCpu(), server = probe.serverCpu();
         const auto start = Clock::now();
         cause(i);
         const auto damaged = probe.collect(milliseconds(quietMs), std::chrono::seconds(1));
-        const double programUs = static_cast<double>(cpuOfGroup(probe.program) - program) / 1e3;
+        const double programUs = static_cast<double>(probe.programCpu() - program) / 1e3;
         const double serverUs = static_cast<double>(probe.serverCpu() - server) / 1e3;
         if (i >= 0)
             std::printf(
@@ -336,7 +376,7 @@ int main(int argc, char** argv)
         const auto mapped = Clock::now();
         const auto damaged = probe.collect(milliseconds(quietMs), milliseconds(quietMs));
         const auto painted = damaged.rectangles ? damaged.last : mapped;
-        const double programMs = static_cast<double>(cpuOfGroup(probe.program)) / 1e6;
+        const double programMs = static_cast<double>(probe.programCpu()) / 1e6;
         const double serverMs = static_cast<double>(probe.serverCpu() - server) / 1e6;
         std::printf(
             "RESULT painted_ms=%.1f map_ms=%.1f hwm_kb=%ld child_cpu_ms=%.1f x_cpu_ms=%.1f win=%ux%u\n",
@@ -421,7 +461,7 @@ int main(int argc, char** argv)
         std::printf("HUGE before_kb=%ld after_kb=%ld running=%d area_px=%lld\n", before, after,
                     running ? 1 : 0, damaged.area);
     } else {
-        const auto before = cpuOfGroup(probe.program), serverBefore = probe.serverCpu();
+        const auto before = probe.programCpu(), serverBefore = probe.serverCpu();
         const auto start = Clock::now();
         XTestFakeButtonEvent(probe.display, 1, True, 0);
         XFlush(probe.display);
@@ -440,7 +480,7 @@ int main(int argc, char** argv)
         XSync(probe.display, False);
         const double seconds = microsecondsOf(Clock::now() - start) / 1e6;
         const double programPct =
-            static_cast<double>(cpuOfGroup(probe.program) - before) / 1e9 / seconds * 100;
+            static_cast<double>(probe.programCpu() - before) / 1e9 / seconds * 100;
         const double serverPct = static_cast<double>(probe.serverCpu() - serverBefore) / 1e9 / seconds * 100;
         std::printf("HOLD secs=%.2f client_cpu_pct=%.2f x_cpu_pct=%.2f both_pct=%.2f bursts=%d\n", seconds,
                     programPct, serverPct, programPct + serverPct, bursts);
