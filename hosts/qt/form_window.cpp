@@ -160,10 +160,11 @@ QAccessibleInterface* FormWindow::accessibleItem(const Control& control) const
 
 void FormWindow::announce(const Control& control, Property property)
 {
-    if (!QAccessible::isActive())
-        return;
+    // Before the window is shown no control has its item yet: asking Qt
+    // whether accessibility is active would start its bridge to the bus
+    // there, ahead of the window's mapping, where Load's captions are set.
     QAccessibleInterface* item = accessibleItem(control);
-    if (!item)
+    if (!item || !QAccessible::isActive())
         return;
     // A windowed control's changed label caption is its new value text, its
     // description.
@@ -173,9 +174,8 @@ void FormWindow::announce(const Control& control, Property property)
 
 void FormWindow::announceFocus(const WindowedControl& control)
 {
-    if (!QAccessible::isActive() || !isActive())
-        return;
-    if (QAccessibleInterface* item = accessibleItem(control)) {
+    QAccessibleInterface* item = accessibleItem(control);
+    if (item && isActive() && QAccessible::isActive()) {
         QAccessibleEvent event(item, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
     }
@@ -189,9 +189,8 @@ void FormWindow::announceValue(const ScrollBar& control)
     if (first || last->second == control.value())
         return;
     last->second = control.value();
-    if (!QAccessible::isActive())
-        return;
-    if (QAccessibleInterface* item = accessibleItem(control)) {
+    QAccessibleInterface* item = accessibleItem(control);
+    if (item && QAccessible::isActive()) {
         QAccessibleValueChangeEvent event(item, control.value());
         QAccessible::updateAccessibility(&event);
     }
