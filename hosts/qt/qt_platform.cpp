@@ -218,11 +218,11 @@ void QtPlatform::drawText(const BitmapView& view, const PixelRect& clip, int x, 
             run.setPositions(positions);
         }
     }
-    // A painter on the clipped part of the view only.
+    // A painter on the clipped part of the view only; the glyph runs carry
+    // their face and size, so the painter needs no font.
     QImage part(reinterpret_cast<uchar*>(view.at(clip.left, clip.top)), clip.width(), clip.height(),
                 static_cast<qsizetype>(view.stride * 4), QImage::Format_RGB32);
     QPainter painter(&part);
-    painter.setFont(qtFont(style));
     const QColor pen(redOf(colour), greenOf(colour), blueOf(colour));
     painter.setPen(pen);
     const QPointF origin(x - clip.left, y - clip.top);
