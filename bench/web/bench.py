@@ -88,12 +88,17 @@ def watch_frames(browser):
         browser.command("script.addPreloadScript", functionDeclaration=FRAME_WATCH)
 
 
-def canvas_frame(browser):
-    """Milliseconds from navigation to the first frame showing a canvas."""
+def canvas_frame(browser, paint):
+    """Milliseconds from navigation to the first frame showing a canvas, the
+    page's first contentful paint being paint. Firefox runs the animation
+    callbacks of a refresh that comes before the document is parsed, but
+    paints nothing in it: a canvas shown there is painted a refresh later,
+    by the first contentful paint (its time is the refresh's, where
+    Chromium's is the frame's presentation, after the frame)."""
     for _ in range(200):
         frame = browser.call("return window.canvasFrame", ())
         if frame:
-            return frame
+            return frame if hasattr(browser, "devtools") else max(frame, paint)
         time.sleep(0.05)
     raise RuntimeError("no canvas shown")
 
@@ -283,7 +288,7 @@ def measure(engine, pages, runs):
             order = list(pages) if run % 2 == 0 else list(reversed(pages))
             for name in order:
                 paints[name].append(first_paint(browser, pages[name]))
-                frames[name].append(canvas_frame(browser))
+                frames[name].append(canvas_frame(browser, paints[name][-1]))
                 first_paint(browser, pages[name])
                 clocked[name].append(clocked_steps(browser, name))
             if counts_script:
@@ -389,7 +394,8 @@ def main():
         "microsecond): the key's handlers, from a capture listener on the window to a message posted there,",
         "and the frame after it, from its first animation callback to a message posted from that, rendering",
         "included. The window's first frame is the first frame that shows a canvas of the page, by the page's",
-        "clock once that frame is rendered, against minimal.html's first contentful paint; horote2.html's own",
+        "clock once that frame is rendered (in Firefox no sooner than the first contentful paint: a refresh",
+        "before the document is parsed paints nothing), against minimal.html's first contentful paint; horote2.html's own",
         "first contentful paint is its starting notice where a refresh comes between the parser's end and the",
         "program's start, else the window. Both browsers begin frames at 60 Hz at a phase of their own each",
         "load, so a page's first frame varies by up to a refresh (16.7 ms) from load to load.",

@@ -89,7 +89,7 @@ def main():
         for run in range(rounds):
             for page in everything if run % 2 == 0 else reversed(everything):
                 paints[page].append(bench.first_paint(browser, page))
-                frames[page].append(bench.canvas_frame(browser))
+                frames[page].append(bench.canvas_frame(browser, paints[page][-1]))
                 if page in stages:
                     for stage, time in browser.call("return window.horote2Stages", ()).items():
                         stages[page].setdefault(stage, []).append(time)
