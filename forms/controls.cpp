@@ -68,11 +68,16 @@ void Label::paint(const PaintContext& context) const
         return;
     const TextStyle designed = textStyleOf(font_, context.twipsPerPixel);
     const std::string fittedCaption = fitTexts_.empty() ? caption_ : std::string{};
-    if (!(fitted_.designed == designed) || fitted_.boxWidth != box.width() || fitted_.caption != fittedCaption)
+    if (!(fitted_.designed == designed) || fitted_.boxWidth != box.width() ||
+        fitted_.caption != fittedCaption) {
         fitted_ = {designed, box.width(), fittedCaption,
                    fittedTextStyle(designed, box.width(),
                                    fitTexts_.empty() ? std::span(&caption_, 1) : std::span(fitTexts_), context.text,
                                    caption_)};
+        // Each caption it will show, in the style it will be drawn in.
+        if (!fitTexts_.empty())
+            context.text.prepareTexts(fitTexts_, fitted_.style);
+    }
     const TextStyle& style = fitted_.style;
     // One line, centred between the box's edges, from its top edge.
     const int left = box.left + (box.width() - context.text.measureText(caption_, style)) / 2;

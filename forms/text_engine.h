@@ -61,6 +61,11 @@ public:
     // view's pixels; nothing outside clip changes.
     virtual void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                           const TextStyle& style, Colour colour) = 0;
+
+    // Lines that may be drawn later in style, one at a time (the captions a
+    // label can show): an engine may get them ready while it has nothing
+    // else to do. By default it does nothing.
+    virtual void prepareTexts(std::span<const std::string> /*texts*/, const TextStyle& /*style*/) {}
 };
 
 } // namespace forms

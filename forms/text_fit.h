@@ -36,6 +36,10 @@ public:
     {
         engine_.drawText(view, clip, x, y, text, style, colour);
     }
+    void prepareTexts(std::span<const std::string> texts, const TextStyle& style) override
+    {
+        engine_.prepareTexts(texts, style);
+    }
 
 private:
     TextEngine& engine_;

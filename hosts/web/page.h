@@ -30,6 +30,8 @@ void horote2_page_put_pixels(const std::uint32_t* pixels, int pixelWidth, int pi
 // A font is a CSS font, the same text at the same address for as long as the
 // page lives.
 int horote2_page_measure_text(const char* text, const char* font);
+// Idle time calls horote2_measure_prepared until it returns false.
+void horote2_page_request_idle();
 // Over the area's pixels (a copy of them, row after row), or without them
 // straight onto the window's canvas.
 // A bold the face does not have is drawn again overstrike pixels to the right.

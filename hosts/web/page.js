@@ -203,6 +203,25 @@ var horote2Page = (function () {
         return measured.metrics;
     }
 
+    // Idle time measures the text the module may draw later, a line at a
+    // time, for as long as the browser has nothing else to do (where it
+    // has no idle callback, for a few milliseconds a task).
+    function whenIdle(callback) {
+        if (window.requestIdleCallback)
+            return requestIdleCallback(callback);
+        setTimeout(function () {
+            var end = performance.now() + 4;
+            callback({timeRemaining: function () { return end - performance.now(); }});
+        }, 50);
+    }
+    function measurePrepared(idle) {
+        while (idle.timeRemaining() > 1)
+            if (!_horote2_measure_prepared())
+                return;
+        whenIdle(measurePrepared);
+    }
+    page.requestIdle = function () { whenIdle(measurePrepared); };
+
     page.measureText = function (string, font) {
         useFont(font);
         return Math.round(metricsOf(UTF8ToString(string), font).width);

@@ -45,6 +45,31 @@ int WebPlatform::measureText(const std::string& text, const TextStyle& style)
     return horote2_page_measure_text(text.c_str(), fontOf(style)) + overstrikeOf(style);
 }
 
+// The lines a control may draw later are measured while the page is idle:
+// the browser keeps what it shaped, and a key's step, whose first text call
+// would shape the new caption (the larger part of the step's text, after
+// the idle between two keys), finds it shaped.
+void WebPlatform::prepareTexts(std::span<const std::string> texts, const TextStyle& style)
+{
+    if (texts.empty())
+        return;
+    if (prepared_.empty())
+        horote2_page_request_idle();
+    prepared_.emplace_back(style, std::vector<std::string>(texts.begin(), texts.end()));
+}
+
+bool WebPlatform::measurePrepared()
+{
+    if (prepared_.empty())
+        return false;
+    auto& [style, texts] = prepared_.back();
+    measureText(texts.back(), style);
+    texts.pop_back();
+    if (texts.empty())
+        prepared_.pop_back();
+    return !prepared_.empty();
+}
+
 // Text that nothing else is painted over (nor under: the order of a
 // paint is not known here), a control's caption aside, waits to be drawn on the canvas over the
 // pixels once they are put there, so that no pixels are read back; other

@@ -320,6 +320,10 @@ EMSCRIPTEN_KEEPALIVE void horote2_frame()
 {
     forms::web::page->paintPending();
 }
+EMSCRIPTEN_KEEPALIVE int horote2_measure_prepared()
+{
+    return forms::web::page->measurePrepared();
+}
 EMSCRIPTEN_KEEPALIVE void horote2_rescale()
 {
     forms::web::page->rescale();

@@ -3,7 +3,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/form.h"
@@ -35,6 +37,7 @@ public:
     int measureText(const std::string& text, const TextStyle& style) override;
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                   const TextStyle& style, Colour colour) override;
+    void prepareTexts(std::span<const std::string> texts, const TextStyle& style) override;
     NativeControls* nativeControls() override { return this; }
     PaintedControls* paintedControls() override { return this; }
     // Its elements only stand for the controls, unseen: the Session paints them.
@@ -56,6 +59,9 @@ public:
     // The animation frame asked for: the areas asked for since the last one are painted.
     void paintPending();
     bool keyPressed(int control, int key, bool withCommand);
+    // The page is idle: one of the lines prepareTexts was given is measured;
+    // whether any is left.
+    bool measurePrepared();
     bool tab(bool backwards);
     void pointerPressed(int x, int y, bool byFinger);
     void wheel(int control, double delta, int unit);
@@ -112,6 +118,7 @@ private:
     int framesToWatch_ = 0; // after a resize, frames in which the ratio is looked at again
     std::vector<PixelRect> pending_;
     std::vector<Text> texts_; // for the canvas, once the pixels are put
+    std::vector<std::pair<TextStyle, std::vector<std::string>>> prepared_; // to measure while the page is idle
     std::vector<WindowedControl*> controls_;
     std::vector<Item> items_;
 };

@@ -348,11 +348,21 @@ namespace {
 TEST(Controls, ALabelsFontShrinksUntilEveryCaptionItWillShowFits)
 {
     StartedForm started;
+    const auto red = [](const std::string& text) { return text.starts_with("赤"); };
     const auto lastRedCaption = [&] {
         const auto& drawn = started.platform.captionsDrawn();
-        return *std::find_if(drawn.rbegin(), drawn.rend(), [](const auto& c) { return c.text[0] == "赤"[0] && c.text[1] == "赤"[1]; });
+        return *std::find_if(drawn.rbegin(), drawn.rend(), [&](const auto& c) { return red(c.text); });
+    };
+    // Each fit tells the text engine every caption the label will show, at the fitted height.
+    const auto lastRedPrepared = [&] {
+        const auto& prepared = started.platform.textsPrepared();
+        return *std::find_if(prepared.rbegin(), prepared.rend(),
+                             [&](const auto& p) { return red(p.texts.at(0)); });
     };
     EXPECT_EQ(lastRedCaption().pixelHeight, 17) << "12.75 points fit as designed";
+    EXPECT_EQ(lastRedPrepared().texts.size(), 256u);
+    EXPECT_EQ(lastRedPrepared().texts.back(), "赤(Red)= 255[FF]");
+    EXPECT_EQ(lastRedPrepared().pixelHeight, 17);
     // The null platform measures a tenth of the height per byte: the widest
     // caption, 17 bytes, fits 25 - 2 pixels at 14 pixels high, not at 15.
     started.form.lblColor(1).setWidth(375);
@@ -360,12 +370,15 @@ TEST(Controls, ALabelsFontShrinksUntilEveryCaptionItWillShowFits)
     started.present();
     EXPECT_EQ(lastRedCaption().pixelHeight, 14);
     EXPECT_EQ(lastRedCaption().text, "赤(Red)= 255[FF]");
+    EXPECT_EQ(lastRedPrepared().pixelHeight, 14);
 
     // New texts to fit: the font is fitted to them, not kept.
     started.form.lblColor(1).setFitTexts({std::string(40, 'x')});
     started.session.deliver([] {});
     started.present();
     EXPECT_EQ(lastRedCaption().pixelHeight, 5) << "40 bytes fit 23 pixels at 5 pixels high";
+    EXPECT_EQ(started.platform.textsPrepared().back().texts, std::vector<std::string>{std::string(40, 'x')});
+    EXPECT_EQ(started.platform.textsPrepared().back().pixelHeight, 5);
 }
 
 } // namespace

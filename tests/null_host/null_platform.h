@@ -26,6 +26,11 @@ public:
         int left, top, pixelHeight;
         Colour colour;
     };
+    // Lines the controls said they may draw, at a pixel height.
+    struct Prepared {
+        std::vector<std::string> texts;
+        int pixelHeight;
+    };
     struct NullControl : NativeControl {
         NullControl(NullPlatform& owner, WindowedControl& windowed) : platform(owner), control(windowed) {}
         void sync() override { ++syncs; }
@@ -50,6 +55,7 @@ public:
     const std::vector<int>& exits() const { return exits_; }
     const std::vector<std::string>& reports() const { return reports_; }
     const std::vector<Caption>& captionsDrawn() const { return captions_; }
+    const std::vector<Prepared>& textsPrepared() const { return prepared_; }
     const std::vector<const Control*>& announced() const { return announced_; }
     // The native control made for a windowed control, or the one that stands
     // for a control the Session paints.
@@ -93,6 +99,10 @@ public:
     int measureText(const std::string& text, const TextStyle& style) override;
     void drawText(const BitmapView& view, const PixelRect& clip, int x, int y, const std::string& text,
                   const TextStyle& style, Colour colour) override;
+    void prepareTexts(std::span<const std::string> texts, const TextStyle& style) override
+    {
+        prepared_.push_back({{texts.begin(), texts.end()}, style.pixelHeight});
+    }
     std::unique_ptr<NativeControl> createScrollBar(ScrollBar& control) override;
     std::unique_ptr<NativeControl> createButton(Button& control) override;
     void announce(const Control& control, Property) override { announced_.push_back(&control); }
@@ -112,6 +122,7 @@ private:
     std::vector<int> exits_;
     std::vector<std::string> reports_;
     std::vector<Caption> captions_;
+    std::vector<Prepared> prepared_;
     std::vector<const Control*> announced_;
     int now_ = 0;
     std::optional<int> timerDue_;
