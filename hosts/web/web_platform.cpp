@@ -61,8 +61,9 @@ void WebPlatform::invalidate(const PixelRect& area)
     for (const PixelRect& pending : pending_)
         if (area.intersected(pending) == area)
             return;
-    if (pending_.empty())
+    if (!frameRequested_)
         horote2_page_request_frame();
+    frameRequested_ = true;
     pending_.push_back(area);
 }
 
@@ -128,7 +129,13 @@ std::vector<PixelRect> withoutOverlaps(const std::vector<PixelRect>& areas, cons
 
 } // namespace
 
-// The areas asked for since the last frame.
+void WebPlatform::frame()
+{
+    frameRequested_ = false;
+    paintPending();
+}
+
+// The areas asked for since the last paint.
 void WebPlatform::paintPending()
 {
     if (session_->ended())
@@ -182,7 +189,14 @@ bool WebPlatform::keyPressed(int control, int key, bool withCommand)
     if (!windowed || key < 0)
         return false;
     const auto listed = static_cast<std::size_t>(key);
-    return session_->keyPressed(*windowed, listed < std::size(keys) ? keys[listed] : Key::Other, withCommand);
+    const bool taken =
+        session_->keyPressed(*windowed, listed < std::size(keys) ? keys[listed] : Key::Other, withCommand);
+    // A key's step is painted in its own task, not in the next animation
+    // frame's: its painting, puts and text then follow its change while what
+    // they use is still at hand (the script of a key step 0.97 of the frame's
+    // way); the frame asked for finds nothing left.
+    paintPending();
+    return taken;
 }
 
 // Tab and Shift+Tab move the focus, unless the modal report, shown once the
@@ -318,7 +332,7 @@ EMSCRIPTEN_KEEPALIVE void horote2_timer_elapsed()
 }
 EMSCRIPTEN_KEEPALIVE void horote2_frame()
 {
-    forms::web::page->paintPending();
+    forms::web::page->frame();
 }
 EMSCRIPTEN_KEEPALIVE int horote2_measure_prepared()
 {

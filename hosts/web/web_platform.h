@@ -56,8 +56,8 @@ public:
     // wheel and a button's click that no pointer made (assistive
     // technology's), by control number.
     void rescale();
-    // The animation frame asked for: the areas asked for since the last one are painted.
-    void paintPending();
+    // The animation frame asked for: the areas asked for since the last paint are painted.
+    void frame();
     bool keyPressed(int control, int key, bool withCommand);
     // The page is idle: one of the lines prepareTexts was given is measured;
     // whether any is left.
@@ -87,6 +87,7 @@ private:
         std::string name, description;
     };
 
+    void paintPending();
     void paintAreas(const std::vector<PixelRect>& areas);
     void listenToTheWindow();
     void resized();
@@ -117,6 +118,7 @@ private:
     Bitmap pixels_;
     int framesToWatch_ = 0; // after a resize, frames in which the ratio is looked at again
     std::vector<PixelRect> pending_;
+    bool frameRequested_ = false;
     std::vector<Text> texts_; // for the canvas, once the pixels are put
     std::vector<std::pair<TextStyle, std::vector<std::string>>> prepared_; // to measure while the page is idle
     std::vector<WindowedControl*> controls_;
